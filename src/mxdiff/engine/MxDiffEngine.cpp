@@ -1,0 +1,5 @@
+#include "mxdiff/engine/MxDiffEngine.h"
+
+MxDiffEngine::MxDiffEngine() = default;
+
+MxDiffEngine::~MxDiffEngine() = default;
