@@ -31,3 +31,8 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+
+// Result logs
+#include "mxdiff/logs/MxDiffFileLog.h"
+#include "mxdiff/logs/MxDiffLogNormalized.h"
+#include "mxdiff/logs/MxDiffStreamLog.h"
