@@ -32,6 +32,9 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
+// Text comparison
+#include "mxdiff/compare/MxDiffFloatComparison.h"
+
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
