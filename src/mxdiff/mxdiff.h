@@ -31,3 +31,11 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+
+// Text comparison
+#include "mxdiff/compare/MxDiffFloatComparison.h"
+
+// Result logs
+#include "mxdiff/logs/MxDiffFileLog.h"
+#include "mxdiff/logs/MxDiffLogNormalized.h"
+#include "mxdiff/logs/MxDiffStreamLog.h"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "mxdiff/mxdiff_export.h"
+
+class MxDiffResult;
+
+/// Decides whether two texts carry the same sequence of numbers, each pair
+/// equal within about fourteen significant digits of the master's value. Text
+/// between the numbers plays no part.
+///
+/// A number is an optional sign, digits with an optional decimal point (at
+/// least one digit on either side of it) and an optional exponent. A sign
+/// always belongs to the number after it, so "2010-05-06" holds 2010, -5 and
+/// -6. An exponent marker without digits ("5e", "5e-") belongs to the number
+/// but adds nothing to its value.
+class MXDIFF_API MxDiffFloatComparison {
+ public:
+  /// Outcome of one parse step.
+  struct ParserResults {
+    ParserResults(const char* end, bool success);
+    /// Just past what the step consumed; where it started when it found nothing.
+    const char* m_end;
+    /// Whether the element the step looks for was present.
+    bool m_success;
+  };
+
+  MxDiffFloatComparison();
+  virtual ~MxDiffFloatComparison();
+
+  /// Compares the numbers of two NUL-terminated texts in order. Returns a pass
+  /// when all pairs agree (also when neither text holds a number), a plain
+  /// failure when a pair differs beyond the tolerance, and a contents-differ
+  /// failure when one text holds more numbers than the other. The texts are
+  /// only read. Raises KELAssertError when either text is null.
+  std::unique_ptr<MxDiffResult> performStringDiff(const std::string& masterName,
+                                                  const std::string& actualName, const char* master,
+                                                  const char* actual);
+
+ private:
+  static bool compare(double master, double actual);
+  static int getExponent(double f);
+
+  static ParserResults parseSign(const char* text);
+  static ParserResults parseDecimal(const char* text);
+  static ParserResults parseDigits(const char* text);
+  static ParserResults parseMantissa(const char* text);
+  static ParserResults parseExponent(const char* text);
+  static ParserResults parseNumber(const char* text);
+
+  static bool findNumber(const char* start, const char* end, const char*& numStart, const char*& numEnd);
+  static const char* findNextNumber(const char* start, const char* end, bool& found, double& value);
+  static double extractNumber(const char* start, const char* end);
+};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "mxdiff/mxdiff.h"
+#include "support/RecordingListener.h"
+#include "support/SampleResults.h"
+
+namespace {
+
+/// The result class of comparing the two texts ("Pass", "Fail" or "FailDiff").
+std::string compareTexts(const char* master, const char* actual) {
+  MxDiffFloatComparison comparison;
+  const std::unique_ptr<MxDiffResult> result = comparison.performStringDiff("m.txt", "a.txt", master, actual);
+  RecordingListener listener;
+  result->notifyListener(listener);
+  EXPECT_EQ(listener.calls.size(), 1u);
+  const std::string& call = listener.calls.front();
+  EXPECT_EQ(call.substr(call.find(':')), ":a.txt");
+  return call.substr(0, call.find(':'));
+}
+
+struct Row {
+  const char* name;
+  const char* master;
+  const char* actual;
+  const char* expected;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << '"' << row.master << "\" against \"" << row.actual << "\": " << row.expected;
+}
+
+// The tolerance is 10^(e-14) where e is the decimal exponent of the master.
+const Row kToleranceRows[] = {
+    {"OneWithinTolerance", "a=1.0", "b=1.000000000000005", "Pass"},
+    {"OneBeyondTolerance", "a=1.0", "b=1.00000000000002", "Fail"},
+    {"HundredWithinTolerance", "100", "100.0000000000005", "Pass"},
+    {"HundredBeyondTolerance", "100", "100.000000000002", "Fail"},
+    {"ZeroAgainstTinyValue", "0", "1e-15", "Pass"},
+    {"ZeroAgainstSmallValue", "0", "1e-13", "Fail"},
+    {"TinyMasterAgainstZero", "1e-15", "0", "Fail"},  // the master alone sets the tolerance
+    {"HalfBeyondTolerance", "0.5", "0.500000000000002", "Fail"},
+    {"HalfWithinTolerance", "0.5", "0.5000000000000009", "Pass"},
+    {"NegativeWithinTolerance", "-1.0", "-1.000000000000005", "Pass"},
+    {"SignDiffers", "-1", "1", "Fail"},
+    {"NegativeZeroIsZero", "-0", "0", "Pass"},
+    {"MoreNumbersInMaster", "x 1 2", "y 1", "FailDiff"},
+    {"MoreNumbersInActual", "1", "1 2", "FailDiff"},
+    {"ValueDiffersBeforeCountDoes", "1 2", "1 3 4", "Fail"},
+    {"NoNumbersAtAll", "abc", "something else", "Pass"},
+    {"EmptyTexts", "", "", "Pass"},
+    {"TextBetweenNumbersIgnored", "total: 3.5 items, 2 left", "sum=3.5;rest=2", "Pass"},
+    {"ExponentAgainstPlain", "1e5", "100000", "Pass"},
+    {"NegativeExponent", "1.5E-3", "0.0015", "Pass"},
+    {"LeadingZeros", "007", "7", "Pass"},
+    {"DateSignsBelongToNumbers", "2010-05-06", "2010/05/06", "Fail"},
+    {"SameDateWithSigns", "2010-05-06", "2010 -5 -6", "Pass"},
+};
+
+// Mantissas: 5, "5." with its point, .5, -5.25, +.5; a lone point, a lone sign
+// and a sign before a point are no numbers. An exponent marker without digits
+// belongs to the number and reads as the value before it.
+const Row kGrammarRows[] = {
+    {"TrailingPoint", "5.", "5", "Pass"},
+    {"LeadingPoint", ".5", "0.5", "Pass"},
+    {"SignedLeadingPoint", "+.5", "0.5", "Pass"},
+    {"SignedFraction", "-5.25", "x-5.25x", "Pass"},
+    {"LonePointSignAndSignedPoint", ". + - +. -.", "", "Pass"},
+    {"TwoPointsSplitANumber", "1.2.3", "1.2 .3", "Pass"},
+    {"DanglingExponentReadsAsItsMantissa", "5e", "5", "Pass"},
+    {"DanglingSignedExponentReadsAsItsMantissa", "5e-", "5", "Pass"},
+    {"DanglingExponentIsNotZero", "5e", "0", "Fail"},
+    {"DanglingExponentSwallowsItsSign", "5e+x", "5 x", "Pass"},
+    {"DanglingExponentBeforeAPoint", "5e-.5", "5 .5", "Pass"},
+    {"DanglingExponentIsNoExponent", "5e+x", "5e+7", "Fail"},
+    {"ExponentAfterTrailingPoint", "5.e3", "5000", "Pass"},
+    {"SpaceEndsANumber", "5e 3", "5 3", "Pass"},
+};
+
+class FloatComparisonTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FloatComparisonTable, GivesTheExpectedResult) {
+  EXPECT_EQ(compareTexts(GetParam().master, GetParam().actual), GetParam().expected)
+      << "master \"" << GetParam().master << "\", actual \"" << GetParam().actual << "\"";
+}
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Tolerance, FloatComparisonTable, ::testing::ValuesIn(kToleranceRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Grammar, FloatComparisonTable, ::testing::ValuesIn(kGrammarRows), rowName);
+
+TEST(FloatComparison, ResultCarriesBothNames) {
+  MxDiffFloatComparison comparison;
+  const std::unique_ptr<MxDiffResult> result =
+      comparison.performStringDiff("Masters/n.txt", "out/n.txt", "1 2", "1 2");
+  EXPECT_TRUE(result->isPassed());
+  EXPECT_EQ(result->getMasterName(), "Masters/n.txt");
+  EXPECT_EQ(result->getActualName(), "out/n.txt");
+}
+
+TEST(FloatComparison, TextsAreUnchangedAfterwards) {
+  const char* const texts[] = {"a 1.5e-3 b -2 c 5e-", "a 0.0015 b -2 c 5 7", "x 9"};
+  for (const char* master : texts) {
+    for (const char* actual : texts) {
+      SCOPED_TRACE(std::string(master) + " / " + actual);
+      const std::unique_ptr<char[]> masterCopy = copyText(master);
+      const std::unique_ptr<char[]> actualCopy = copyText(actual);
+      MxDiffFloatComparison comparison;
+      comparison.performStringDiff("m", "a", masterCopy.get(), actualCopy.get());
+      EXPECT_STREQ(masterCopy.get(), master);
+      EXPECT_STREQ(actualCopy.get(), actual);
+    }
+  }
+}
+
+// Each text lies in an array of its exact size: a read past the terminator is
+// caught by the sanitizer build.
+TEST(FloatComparison, TextsEndingInsideANumberAreReadUpToTheirTerminatorOnly) {
+  const char* const endings[] = {"1", "1.", "1e", "1e-", "1e+5", "-", ".", "+.", "x"};
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    const std::unique_ptr<char[]> master = copyText(ending);
+    const std::unique_ptr<char[]> actual = copyText(ending);
+    MxDiffFloatComparison comparison;
+    EXPECT_TRUE(comparison.performStringDiff("m", "a", master.get(), actual.get())->isPassed());
+  }
+}
+
+TEST(FloatComparison, ComparesLongTextsNumberByNumber) {
+  std::string master;
+  std::string actual;
+  for (int i = 0; i < 20000; ++i) {
+    master += std::to_string(i) + ".25;-+.;";
+    actual += " " + std::to_string(i) + ".2500000000000001 -. ";
+  }
+  EXPECT_EQ(compareTexts(master.c_str(), actual.c_str()), "Pass");
+  actual += "1";
+  EXPECT_EQ(compareTexts(master.c_str(), actual.c_str()), "FailDiff");
+}
+
+TEST(FloatComparison, OutOfRangeValuesOfOneSignCompareEqual) {
+  EXPECT_EQ(compareTexts("1e999", "2e999"), "Pass");
+  EXPECT_EQ(compareTexts("1e999", "-1e999"), "Fail");
+  EXPECT_EQ(compareTexts("1e-999", "0"), "Pass");
+}
+
+TEST(FloatComparison, NullTextIsAPreconditionError) {
+  MxDiffFloatComparison comparison;
+  for (const auto& texts : {std::make_pair<const char*, const char*>(nullptr, "1"),
+                            std::make_pair<const char*, const char*>("1", nullptr)}) {
+    try {
+      comparison.performStringDiff("m", "a", texts.first, texts.second);
+      ADD_FAILURE() << "no assertion";
+    } catch (const KELAssertError& error) {
+      EXPECT_STREQ(error.what(), "KEL_ASSERT(master && actual);");
+    }
+  }
+}
+
+}  // namespace
