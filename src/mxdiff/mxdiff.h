@@ -31,3 +31,11 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+
+// Result logs
+#include "mxdiff/logs/MxDiffVolLog.h"
+
+// Test harness
+#include "mxdiff/harness/HarnessTimeGuard.h"
+#include "mxdiff/harness/VOLTestCase.h"
+#include "mxdiff/harness/VOLTestHarness.h"
