@@ -39,3 +39,9 @@
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 #include "mxdiff/logs/MxDiffStreamLog.h"
+#include "mxdiff/logs/MxDiffVolLog.h"
+
+// Test harness
+#include "mxdiff/harness/HarnessTimeGuard.h"
+#include "mxdiff/harness/VOLTestCase.h"
+#include "mxdiff/harness/VOLTestHarness.h"
