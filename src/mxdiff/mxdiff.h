@@ -3,6 +3,8 @@
 // Umbrella header: every public class of the library.
 
 // Platform layer
+#include "mxdiff/platform/I18NConverter.h"
+#include "mxdiff/platform/I18NString.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELAssertError.h"
 #include "mxdiff/platform/KELByteBuffer.h"
@@ -31,3 +33,10 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+
+// Text comparison core
+#include "mxdiff/compare/MxDiffLib.h"
+#include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
+#include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/compare/MxFileHandle.h"
