@@ -26,6 +26,7 @@
 // Engine frame
 #include "mxdiff/engine/MxDiffEngine.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
+#include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engine/MxDiffListener.h"
 #include "mxdiff/engine/MxDiffResult.h"
 #include "mxdiff/engine/MxDiffResultFail.h"
