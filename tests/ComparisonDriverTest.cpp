@@ -16,21 +16,29 @@
 #include "support/ShortReadStreamBuf.h"
 #include "support/TempWorkspace.h"
 
-// While armed, every array from new[] starts out filled with 'X', so that a
+// While armed, every new array starts out filled with kUnreadByte, so that a
 // comparison of bytes that were never read shows up as a deterministic wrong
 // answer instead of depending on leftover heap contents.
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer fills new memory with 0xBE by itself and keeps its own operator new.
+constexpr char kUnreadByte = '\xBE';
+#else
+constexpr char kUnreadByte = 'X';
+#endif
 std::atomic<bool> g_fillNewArrays{false};
 }  // namespace
 
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new[](std::size_t size) {
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (!memory) throw std::bad_alloc();
-  if (g_fillNewArrays) std::memset(memory, 'X', size);
+  if (g_fillNewArrays) std::memset(memory, kUnreadByte, size);
   return memory;
 }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -243,7 +251,8 @@ TEST(AreFilesIdentical, ReadsAnOutputHeldInMemory) {
 // deliver must not take part in the comparison, whatever the buffer held.
 TEST(AreFilesIdentical, AShortReadIsADifference) {
   TempWorkspace workspace;
-  workspace.writeFile("m", "abXX");
+  const std::string master = std::string("ab") + kUnreadByte + kUnreadByte;
+  workspace.writeFile("m", master);
   ShortReadStreamBuf shortRead("ab", 4);
   std::iostream stream(&shortRead);
   g_fillNewArrays = true;
@@ -252,7 +261,7 @@ TEST(AreFilesIdentical, AShortReadIsADifference) {
   EXPECT_FALSE(result->isPassed());
   EXPECT_NE(dynamic_cast<const MxDiffResultFailDiff*>(result.get()), nullptr);
 
-  ShortReadStreamBuf complete("abXX", 4);
+  ShortReadStreamBuf complete(master, 4);
   std::iostream completeStream(&complete);
   EXPECT_TRUE(FakeFileEngine::areFilesIdentical("m", "a", &completeStream)->isPassed());
 }
