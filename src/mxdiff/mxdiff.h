@@ -3,6 +3,8 @@
 // Umbrella header: every public class of the library.
 
 // Platform layer
+#include "mxdiff/platform/I18NConverter.h"
+#include "mxdiff/platform/I18NString.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELAssertError.h"
 #include "mxdiff/platform/KELByteBuffer.h"
@@ -24,6 +26,7 @@
 // Engine frame
 #include "mxdiff/engine/MxDiffEngine.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
+#include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engine/MxDiffListener.h"
 #include "mxdiff/engine/MxDiffResult.h"
 #include "mxdiff/engine/MxDiffResultFail.h"
@@ -32,8 +35,13 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
-// Text comparison
+// Text comparison core
 #include "mxdiff/compare/MxDiffFloatComparison.h"
+#include "mxdiff/compare/MxDiffLib.h"
+#include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
+#include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/compare/MxFileHandle.h"
 
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+
+#include "mxdiff/mxdiff_export.h"
+
+/// Owns a C file stream and closes it when destroyed. Converts to the stream,
+/// which doubles as the test whether a file is open (non-null means open).
+class MXDIFF_API MxFileHandle {
+ public:
+  /// Opens `path` with fopen `mode`; holds no stream when either is null or the
+  /// file cannot be opened (nothing is reported).
+  MxFileHandle(const char* path, const char* mode);
+  /// Adopts `stream`, which may be null.
+  explicit MxFileHandle(std::FILE* stream);
+  virtual ~MxFileHandle();
+
+  MxFileHandle(const MxFileHandle&) = delete;
+  MxFileHandle& operator=(const MxFileHandle&) = delete;
+  MxFileHandle(MxFileHandle&& other) noexcept;
+  MxFileHandle& operator=(MxFileHandle&& other) noexcept;
+
+  /// The stream, null when no file is open; still owned by this handle.
+  operator std::FILE*() const { return m_stream; }
+
+ private:
+  void close() noexcept;
+
+  std::FILE* m_stream;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <iosfwd>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "mxdiff/engine/MxDiffEngine.h"
+
+class MxDiffResult;
+
+/// Base of every engine: finds the masters of a report, pairs each with the
+/// actual output of the same file name, has the engine compare each pair, and
+/// delivers each result to every listener before destroying it.
+///
+/// Layout, for test name "dir/Report.ext", output folder type T, suffix S and
+/// optional sub-folder B:
+///   masters: dir/Masters[/B]/<engine's glob, usually Report*.<ext>>
+///   actuals: ../webcontent/bi/TS[/B]/<master's file name>  (relative to the cwd)
+class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
+ public:
+  /// `subFolder` (may be null; null and empty mean none) is copied.
+  explicit MxDiffFileEngine(const char* subFolder);
+  ~MxDiffFileEngine() override;
+
+  void verifyOutput(const MxDiffListenerSet& listeners, const char* testName, MxTestInfo* testInfo) override;
+
+  /// The output folder type name, for example "v5DebugNAO".
+  virtual std::string getOutputDirectoryTypeName() const = 0;
+
+  /// Compares one master with its actual output, which is `actualStream` when
+  /// that is not null (the output held in memory) and the file `actualFile`
+  /// otherwise. Never returns null.
+  virtual std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile,
+                                                    const std::string& actualFile,
+                                                    std::stringstream* actualStream) = 0;
+
+  /// Appended to the output folder name without separator; empty at first.
+  void setMasterAndOutputFoldersSuffix(std::string suffix);
+
+  /// Delivers one result to one listener; the listener must not be null.
+  class MXDIFF_API Notifier {
+   public:
+    explicit Notifier(const MxDiffResult& result);
+    void operator()(MxDiffListener* listener) const;
+
+   private:
+    const MxDiffResult& m_result;
+  };
+
+ protected:
+  /// The glob of the masters of `testName`; engines build it from
+  /// getMasterFileDirectory and getReportName. The body given here uses the
+  /// pattern "*.pdf".
+  virtual std::string getMasterFileGlobExpression(const std::string& testName) const = 0;
+  /// Appends the paths matching `pattern` to `files`, in the order masters are compared.
+  virtual void globFiles(const char* pattern, std::list<std::string>& files) const;
+  /// True when `path` is a regular file its owner may read.
+  virtual bool doesFileExist(const std::string& path) const;
+
+  const std::string& getMasterAndOutputFoldersSuffix() const;
+  /// The sub-folder given at construction; empty when there is none.
+  const std::string& getSubFolder() const;
+  std::string getOutputDirectory() const;
+  std::string getMasterFileDirectory(const std::string& testName) const;
+  /// The file name of `testName` without its extension.
+  std::string getReportName(const std::string& testName) const;
+  /// The output folder joined with the file name of `masterPath`.
+  std::string getActualFile(const std::string& masterPath) const;
+
+  /// Compares one master with its actual output and delivers the result.
+  void compareMaster(const std::string& masterFile, const MxDiffListenerSet& listeners, MxTestInfo* testInfo);
+  /// Delivers `result` to every listener in set order.
+  void notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const;
+  /// Byte identity of the master file and the actual output (`actualStream`
+  /// when not null, else the file). A master or actual that cannot be read
+  /// gives a file-missing result naming it; an actual stream that delivers
+  /// fewer bytes than it measures differs. Never returns null.
+  static std::unique_ptr<MxDiffResult> areFilesIdentical(const std::string& masterFile,
+                                                         const std::string& actualFile,
+                                                         std::iostream* actualStream);
+
+ private:
+  std::string m_subFolder;
+  std::string m_masterAndOutputFoldersSuffix;
+};

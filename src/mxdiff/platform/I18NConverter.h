@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "mxdiff/mxdiff_export.h"
+
+struct UConverter;
+
+/// The encoding in which narrow strings that name no encoding are read: UTF-8,
+/// the narrow encoding of the report server's outputs on this platform. Fixed
+/// rather than taken from the locale, so that results do not depend on the
+/// environment of the test run.
+MXDIFF_API const char* I18NGetPlatformDefaultEncoding();
+
+/// Converts between bytes in one named encoding and UTF-16.
+///
+/// The conversion is lossless for any input: a byte that is not valid in the
+/// encoding becomes the lone low surrogate U+DC00 + byte on the way in, and
+/// such a surrogate (U+DC80 to U+DCFF) is written back as that byte on the way
+/// out to a byte-oriented encoding. Distinct invalid bytes therefore stay
+/// distinct, and text that was not changed in between round-trips byte for
+/// byte. Other characters that the target encoding cannot hold are replaced
+/// by its substitution character.
+///
+/// Not for concurrent use: one converter serves one thread at a time.
+class MXDIFF_API I18NConverter {
+ public:
+  /// Raises KELThrowable naming the encoding when it is not known.
+  explicit I18NConverter(const char* encodingName);
+  ~I18NConverter();
+  I18NConverter(const I18NConverter&) = delete;
+  I18NConverter& operator=(const I18NConverter&) = delete;
+
+  /// The UTF-16 form of `length` bytes.
+  std::u16string toUnicode(const char* bytes, std::size_t length) const;
+  /// `length` UTF-16 code units in this converter's encoding.
+  std::string fromUnicode(const char16_t* text, std::size_t length) const;
+
+  const std::string& getEncodingName() const { return m_encodingName; }
+
+ private:
+  std::string m_encodingName;
+  UConverter* m_converter;
+};

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "mxdiff/mxdiff.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+using Catalogue = MxDiffNormalizationPatterns;
+
+std::unique_ptr<char[]> buffer(const std::string& text) { return MxDiffLib::strdupnew(text.c_str()); }
+
+/// Holds the catalogue for a test, as an engine would.
+class TextComparison : public ::testing::Test {
+ protected:
+  MxDiffNormalizationPatternsHolder m_holder;
+  const MxDiffNormalizationPatternList m_htmlRules{Catalogue::getPattern(Catalogue::SCRIPT_ELEMENT),
+                                                   Catalogue::getPattern(Catalogue::ID_ATTRIBUTE),
+                                                   Catalogue::getPattern(Catalogue::LINE_BREAK)};
+};
+
+TEST(MxDiffLibCompareStrings, GivesTheFirstDifferingByte) {
+  const struct {
+    const char* master;
+    const char* current;
+    unsigned int expected;
+  } cases[] = {
+      {"abc", "abc", MxDiffLib::NO_DIFFERENCE}, {"abc", "abd", 2}, {"ab", "abc", 2},  {"abc", "ab", 2},
+      {"", "", MxDiffLib::NO_DIFFERENCE},       {"", "x", 0},      {"Abc", "abc", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.master) + " / " + c.current);
+    EXPECT_EQ(MxDiffLib::compareStrings(c.master, c.current), c.expected);
+  }
+  EXPECT_EQ(MxDiffLib::NO_DIFFERENCE, 0xFFFFFFFFu);
+  try {
+    MxDiffLib::compareStrings("a", nullptr);
+    FAIL() << "no assertion";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "KEL_ASSERT(currentBuffer);");
+  }
+}
+
+TEST_F(TextComparison, CleanseRemovesCarriageReturnsThenAppliesRulesInOrder) {
+  std::unique_ptr<char[]> master = buffer("a\r\nb\r");
+  std::unique_ptr<char[]> current = buffer("a\nb");
+  MxDiffLib::cleanse(master, current, {});
+  EXPECT_STREQ(master.get(), "a\nb");
+  EXPECT_STREQ(current.get(), "a\nb");
+
+  // The soft line break rule sees the text without carriage returns, then the
+  // encoded equals sign rule sees the joined lines.
+  const MxDiffNormalizationPatternList mailRules{Catalogue::getPattern(Catalogue::QP_SOFT_LINE_BREAK),
+                                                 Catalogue::getPattern(Catalogue::QP_ENCODED_EQUALS)};
+  master = buffer("x=3=\r\nDy");
+  current = buffer("x=3Dy");
+  MxDiffLib::cleanse(master, current, mailRules);
+  EXPECT_STREQ(master.get(), "x=y");
+  EXPECT_STREQ(current.get(), "x=y");
+}
+
+TEST_F(TextComparison, CleanseChecksItsArguments) {
+  std::unique_ptr<char[]> master = buffer("abc");
+  std::unique_ptr<char[]> current = buffer("abc");
+  try {
+    MxDiffLib::cleanse(master, current, {Catalogue::getPattern(Catalogue::LINE_BREAK), nullptr});
+    FAIL() << "no assertion";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "KEL_ASSERT(pattern);");
+  }
+  std::unique_ptr<char[]> none;
+  try {
+    MxDiffLib::cleanse(none, current, {});
+    FAIL() << "no assertion";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "KEL_ASSERT(masterBuffer.get());");
+  }
+}
+
+// Legacy 8-bit pages are not valid UTF-8. Mapping every invalid byte to one
+// replacement character would make pages that differ in one accented letter equal.
+TEST_F(TextComparison, DistinctInvalidBytesStayDistinct) {
+  std::unique_ptr<char[]> master = buffer("<p>caf\xE9</p>\r\n");
+  std::unique_ptr<char[]> current = buffer("<p>caf\xE8</p>\n");
+  const std::unique_ptr<MxDiffResult> result =
+      MxDiffLib::textBufferComparison("m.html", "a.html", master, current, m_htmlRules, false);
+  const auto* failed = dynamic_cast<const MxDiffResultFailDiffNormalized*>(result.get());
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->getDiffPosition(), 6u);
+  EXPECT_STREQ(failed->getNormalizedMaster(), "<p>caf\xE9</p>");
+  EXPECT_STREQ(failed->getNormalizedActual(), "<p>caf\xE8</p>");
+}
+
+TEST_F(TextComparison, UntouchedBytesSurviveCleansingUnchanged) {
+  const std::string binary = "\x01\x7F\xFF\xFE\xC3\xA9 \xE2\x82 <b id=\"x1\">\xF0\x9F\x98\x80\xE9</b>";
+  std::unique_ptr<char[]> master = buffer(binary + "\r\n");
+  std::unique_ptr<char[]> current = buffer(binary);
+  MxDiffLib::cleanse(master, current, m_htmlRules);
+  const std::string expected = "\x01\x7F\xFF\xFE\xC3\xA9 \xE2\x82 <b>\xF0\x9F\x98\x80\xE9</b>";
+  EXPECT_EQ(std::string(master.get()), expected);
+  EXPECT_EQ(std::string(current.get()), expected);
+}
+
+TEST_F(TextComparison, ResultsAndWhoOwnsTheBuffers) {
+  std::unique_ptr<char[]> master = buffer("same");
+  std::unique_ptr<char[]> current = buffer("same\r\n");
+  std::unique_ptr<MxDiffResult> result = MxDiffLib::textBufferComparison(
+      "m", "a", master, current, {Catalogue::getPattern(Catalogue::LINE_BREAK)}, false);
+  EXPECT_NE(dynamic_cast<const MxDiffResultPass*>(result.get()), nullptr);
+  EXPECT_NE(master, nullptr);
+
+  master = buffer("one");
+  current = buffer("two");
+  result = MxDiffLib::textBufferComparison("m", "a", master, current, {}, false);
+  const MxDiffResult& plain = *result;
+  EXPECT_EQ(typeid(plain), typeid(MxDiffResultFailDiff));
+  EXPECT_STREQ(master.get(), "one");
+  EXPECT_STREQ(current.get(), "two");
+
+  result = MxDiffLib::textBufferComparison("m", "a", master, current, m_htmlRules, false);
+  const auto* normalized = dynamic_cast<const MxDiffResultFailDiffNormalized*>(result.get());
+  ASSERT_NE(normalized, nullptr);
+  EXPECT_EQ(master, nullptr);
+  EXPECT_EQ(current, nullptr);
+  EXPECT_STREQ(normalized->getNormalizedMaster(), "one");
+  EXPECT_STREQ(normalized->getNormalizedActual(), "two");
+  EXPECT_EQ(normalized->getDiffPosition(), 0u);
+  EXPECT_EQ(normalized->getMasterName(), "m");
+  EXPECT_EQ(normalized->getActualName(), "a");
+}
+
+TEST_F(TextComparison, WritesCleansedTextsWhenAsked) {
+  TempWorkspace workspace;
+  workspace.writeFile("m.html", "<b id=\"a\">x</b>\r\n");
+  workspace.writeFile("out/a.html", "<b id=\"b\">x</b>\n");
+  std::unique_ptr<MxDiffResult> result =
+      MxDiffLib::textFileComparison("m.html", "out/a.html", m_htmlRules, true, nullptr);
+  EXPECT_TRUE(result->isPassed());
+  EXPECT_EQ(workspace.readFile("m.html.cleansed"), "<b>x</b>");
+  EXPECT_EQ(workspace.readFile("out/a.html.cleansed"), "<b>x</b>");
+
+  // A cleansed file that cannot be created is skipped; the outcome stands.
+  result = MxDiffLib::textFileComparison("m.html", "out/a.html", m_htmlRules, false, "<b>y</b>");
+  EXPECT_FALSE(result->isPassed());
+  std::unique_ptr<char[]> master = buffer("a");
+  std::unique_ptr<char[]> current = buffer("a");
+  result = MxDiffLib::textBufferComparison("m.html", "no/such/folder/a.html", master, current, {}, true);
+  EXPECT_TRUE(result->isPassed());
+  EXPECT_EQ(workspace.readFile("m.html.cleansed"), "a");
+}
+
+TEST_F(TextComparison, FileComparisonReportsMissingFiles) {
+  TempWorkspace workspace;
+  workspace.writeFile("m.html", "x");
+  workspace.writeFile("a.html", "x");
+  const struct {
+    const char* name;
+    const char* master;
+    const char* actual;
+    const char* actualText;
+    const char* expectedActualName;
+    const char* expectedMissing;
+  } cases[] = {
+      {"both missing", "gone.html", "gone-too.html", nullptr, "gone-too.html", "gone.html"},
+      {"actual missing", "m.html", "gone.html", nullptr, "gone.html", "gone.html"},
+      {"master missing, text in memory", "gone.html", "a.html", "x", "gone.html", "gone.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<MxDiffResult> result =
+        MxDiffLib::textFileComparison(c.master, c.actual, m_htmlRules, false, c.actualText);
+    const auto* missing = dynamic_cast<const MxDiffResultFailFileMissing*>(result.get());
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getMasterName(), c.master);
+    EXPECT_EQ(missing->getActualName(), c.expectedActualName);
+    EXPECT_EQ(missing->getMissingFile(), c.expectedMissing);
+  }
+}
+
+TEST_F(TextComparison, FileComparisonUsesTheTextInMemoryOverTheFile) {
+  TempWorkspace workspace;
+  workspace.writeFile("m.html", "<script>\nvar a;\n</script>page\r\n");
+  workspace.writeFile("a.html", "something else");
+  EXPECT_TRUE(MxDiffLib::textFileComparison("m.html", "a.html", m_htmlRules, false, "page")->isPassed());
+  EXPECT_TRUE(
+      MxDiffLib::textFileComparison("m.html", "nowhere.html", m_htmlRules, false, "page")->isPassed());
+  EXPECT_FALSE(MxDiffLib::textFileComparison("m.html", "a.html", m_htmlRules, false, nullptr)->isPassed());
+}
+
+// Every predefined rule but two runs in time linear in the length of a line.
+// The two left out scan to the end of the line from every start position, so a
+// long line without a match costs time quadratic in its length.
+MxDiffNormalizationPatternList linearRules() {
+  MxDiffNormalizationPatternList rules;
+  for (unsigned int id = 0; id < Catalogue::m_numPatternsInArray; ++id) {
+    if (id == Catalogue::QUOTED_CHART_TMP_NAME || id == Catalogue::AXIS_VALUE_SCRIPT_LINE) continue;
+    rules.push_back(Catalogue::getPattern(static_cast<Catalogue::MxNormalizationPatternsEnum>(id)));
+  }
+  return rules;
+}
+
+TEST_F(TextComparison, AwkwardTextsCompare) {
+  TempWorkspace workspace;
+  const std::string longLine = [] {
+    std::string line;
+    for (int i = 0; line.size() < std::size_t{1024} * 1024; ++i) {
+      line +=
+          "<td id=\"c" + std::to_string(i) + "\" title=\"t\" style=\"width:3px;\">1.5<coord>1</coord></td>";
+    }
+    return line;
+  }();
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    bool passes;
+  } cases[] = {
+      {"empty files", "", "", true},
+      {"empty against text", "", "x", false},
+      {"no line end", "last line", "last line", true},
+      {"binary bytes", "\x01\x02\xFF\xFE\x80", "\x01\x02\xFF\xFE\x80", true},
+      {"binary bytes differ", "\x01\x02\xFF\xFE\x80", "\x01\x02\xFF\xFE\x81", false},
+      {"long single line", longLine, longLine, true},
+      {"long single line differs at its end", longLine, longLine + "!", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace.writeFile("m.txt", c.master);
+    workspace.writeFile("a.txt", c.actual);
+    const std::unique_ptr<MxDiffResult> result =
+        MxDiffLib::textFileComparison("m.txt", "a.txt", linearRules(), false, nullptr);
+    EXPECT_EQ(result->isPassed(), c.passes);
+  }
+}
+
+TEST(MxDiffLibWriteEncodedString, WritesTheTextInTheNamedEncoding) {
+  TempWorkspace workspace;
+  MxDiffLib::writeEncodedStringToFile("utf8.txt", "utf-8", "caf\xC3\xA9 \xE9");
+  EXPECT_EQ(workspace.readFile("utf8.txt"), "caf\xC3\xA9 \xE9");
+  MxDiffLib::writeEncodedStringToFile("latin1.txt", "ISO-8859-1", "caf\xC3\xA9");
+  EXPECT_EQ(workspace.readFile("latin1.txt"), "caf\xE9");
+
+  workspace.writeFile("kept.txt", "old");
+  MxDiffLib::writeEncodedStringToFile("kept.txt", "utf-8", "");
+  EXPECT_EQ(workspace.readFile("kept.txt"), "old");
+  MxDiffLib::writeEncodedStringToFile("kept.txt", "utf-8", "new");
+  EXPECT_EQ(workspace.readFile("kept.txt"), "new");
+}
+
+TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
+  TempWorkspace workspace;
+  const struct {
+    const char* fname;
+    const char* encoding;
+    const char* str;
+    const char* message;
+  } cases[] = {
+      {"f.txt", "utf-8", nullptr, "KEL_ASSERT(str);"},
+      {"f.txt", nullptr, "x", "KEL_ASSERT(encoding);"},
+      {nullptr, "utf-8", "x", "KEL_ASSERT(fname);"},
+      {"no/such/folder/f.txt", "utf-8", "x", "KEL_ASSERT(bFileOpened);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      MxDiffLib::writeEncodedStringToFile(c.fname, c.encoding, c.str);
+      FAIL() << "no assertion";
+    } catch (const KELAssertError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
