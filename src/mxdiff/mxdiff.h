@@ -43,6 +43,9 @@
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/compare/MxFileHandle.h"
 
+// Format engines
+#include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/engine/MxDiffFileEngine.h"
+
+/// Base of the engines whose outputs are compared as text after cleansing:
+/// carriage returns are removed, then the engine's patterns are applied in
+/// order to master and actual alike, and the two texts compared byte by byte.
+/// Concrete engines add their patterns in their constructors.
+class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
+ public:
+  /// `subFolder` may be null.
+  explicit MxDiffTextFileTypeEngine(const char* subFolder);
+  ~MxDiffTextFileTypeEngine() override;
+
+  /// Compares the master file with `actualStream`'s text when it is not null,
+  /// else with the file `actualFile`.
+  std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
+                                            std::stringstream* actualStream) override;
+
+ protected:
+  /// Appends `pattern` (not null, not owned) to the patterns applied in order.
+  void addCleansingPattern(const MxDiffNormalizationPattern* pattern);
+  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_cleansingPatterns; }
+
+ private:
+  // Keeps the shared catalogue patterns alive for as long as this engine lives.
+  MxDiffNormalizationPatternsHolder m_catalogueHolder;
+  MxDiffNormalizationPatternList m_cleansingPatterns;
+};
