@@ -34,6 +34,11 @@ std::string ConsoleReporter::coloured(const char* text, const char* colourCode) 
   return m_style.colour ? std::string(colourCode) + text + kReset : std::string(text);
 }
 
+std::string ConsoleReporter::padded(const std::string& format) const {
+  return format.size() < m_style.formatWidth ? format + std::string(m_style.formatWidth - format.size(), ' ')
+                                             : format;
+}
+
 void ConsoleReporter::reportTest(const TestOutcome& outcome) {
   clearProgress();
   for (const ResultRecord& result : outcome.results) {
@@ -49,8 +54,8 @@ void ConsoleReporter::reportTest(const TestOutcome& outcome) {
 void ConsoleReporter::reportResult(const ResultRecord& result) {
   const bool passed = result.isPassed();
   ++(passed ? m_passed : m_failed);
-  m_out << (passed ? coloured("PASS", kGreen) : coloured("FAIL", kRed)) << "  " << result.format << "  "
-        << result.master << " vs " << result.actual;
+  m_out << (passed ? coloured("PASS", kGreen) : coloured("FAIL", kRed)) << "  " << padded(result.format)
+        << "  " << result.master << " vs " << result.actual;
   if (!passed) m_out << ": " << describe(result.kind);
   m_out << '\n';
   if (result.excerpt) {
@@ -64,7 +69,7 @@ void ConsoleReporter::reportError(const std::string& test, const ResultRecord& e
   ++m_failed;
   // Keep the order of the two streams when both go to one place.
   m_out.flush();
-  m_err << "ERROR  " << error.format << "  " << test << ": " << error.errorMessage << '\n';
+  m_err << "ERROR  " << padded(error.format) << "  " << test << ": " << error.errorMessage << '\n';
   std::string::size_type start = 0;
   while (start < error.errorDetail.size()) {
     const std::string::size_type end = error.errorDetail.find('\n', start);

@@ -12,7 +12,8 @@ namespace mxcli {
 struct ConsoleStyle {
   bool colour = false;
   bool progress = false;
-  std::size_t width = 80;  ///< terminal columns, for the progress line
+  std::size_t width = 80;       ///< terminal columns, for the progress line
+  std::size_t formatWidth = 0;  ///< format names are padded to this width, so that paths line up
 };
 
 /// Prints one line per result on standard output (with an excerpt of both
@@ -37,6 +38,7 @@ class ConsoleReporter {
  private:
   void clearProgress();
   std::string coloured(const char* text, const char* colourCode) const;
+  std::string padded(const std::string& format) const;
   void reportResult(const ResultRecord& result);
   void reportError(const std::string& test, const ResultRecord& error);
 

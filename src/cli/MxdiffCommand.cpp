@@ -152,6 +152,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   style.colour = console.outIsTerminal && !console.noColor;
   style.progress = console.outIsTerminal;
   style.width = console.width;
+  for (const FormatRow* format : formats)
+    style.formatWidth = std::max(style.formatWidth, format->name.size());
   ConsoleReporter reporter(console.out, console.err, style);
   JUnitReport junit;
   MasterAcceptor acceptor;

@@ -64,7 +64,7 @@ TEST_F(CliVerify, AllPassedPrintsOneLinePerMasterAndExitsZero) {
   EXPECT_EQ(linesOf(run.out),
             (std::vector<std::string>{
                 "PASS  text  ../suite/finance/Masters/Q1Sales.txt vs ../webcontent/bi/v5DebugTXT/Q1Sales.txt",
-                "PASS  bin  ../suite/finance/Masters/Q1Sales.bin vs ../webcontent/bi/v5DebugBIN/Q1Sales.bin",
+                "PASS  bin   ../suite/finance/Masters/Q1Sales.bin vs ../webcontent/bi/v5DebugBIN/Q1Sales.bin",
                 "PASS  text  ../suite/hr/Masters/Staff.txt vs ../webcontent/bi/v5DebugTXT/Staff.txt",
                 "3 passed, 0 failed"}));
 }
@@ -84,18 +84,18 @@ TEST_F(CliVerify, EveryKindOfFailureHasItsLineAndExitsOne) {
   EXPECT_EQ(
       linesOf(run.out),
       (std::vector<std::string>{
-          "FAIL  bin  ../suite/a/Masters/Differs.bin vs ../webcontent/bi/v5DebugBIN/Differs.bin: "
+          "FAIL  bin   ../suite/a/Masters/Differs.bin vs ../webcontent/bi/v5DebugBIN/Differs.bin: "
           "contents differ",
           "FAIL  text  ../suite/b/Masters/Normalized.txt vs ../webcontent/bi/v5DebugTXT/Normalized.txt: "
           "contents differ after normalization",
           "      master: <td>1,250</td>\\n", "      actual: <td>1,520</td>\\n", "                    ^",
-          "FAIL  bin  ../suite/c/Masters/NoActual.bin vs ../webcontent/bi/v5DebugBIN/NoActual.bin: "
+          "FAIL  bin   ../suite/c/Masters/NoActual.bin vs ../webcontent/bi/v5DebugBIN/NoActual.bin: "
           "missing actual",
-          "FAIL  bin  ../suite/d/Masters/Unreadable.bin vs ../webcontent/bi/v5DebugBIN/Unreadable.bin: "
+          "FAIL  bin   ../suite/d/Masters/Unreadable.bin vs ../webcontent/bi/v5DebugBIN/Unreadable.bin: "
           "missing master",
-          "FAIL  bin  ../webcontent/bi/v5DebugBIN/Invalid.bin vs ../webcontent/bi/v5DebugBIN/Invalid.bin: "
+          "FAIL  bin   ../webcontent/bi/v5DebugBIN/Invalid.bin vs ../webcontent/bi/v5DebugBIN/Invalid.bin: "
           "not equivalent",
-          "PASS  bin  ../suite/f/Masters/Good.bin vs ../webcontent/bi/v5DebugBIN/Good.bin",
+          "PASS  bin   ../suite/f/Masters/Good.bin vs ../webcontent/bi/v5DebugBIN/Good.bin",
           "1 passed, 5 failed"}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(CliVerify, LibraryErrorIsReportedWithTestAndFormatAndTheRunGoesOn) {
   EXPECT_NE(errors[1].find("): KEL_THROW"), std::string::npos) << errors[1];
   EXPECT_EQ(linesOf(run.out),
             (std::vector<std::string>{
-                "PASS  bin  ../suite/a/Masters/Broken.bin vs ../webcontent/bi/v5DebugBIN/Broken.bin",
+                "PASS  bin   ../suite/a/Masters/Broken.bin vs ../webcontent/bi/v5DebugBIN/Broken.bin",
                 "PASS  text  ../suite/b/Masters/Fine.txt vs ../webcontent/bi/v5DebugTXT/Fine.txt",
                 "2 passed, 1 failed"}));
 }
