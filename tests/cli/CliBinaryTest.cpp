@@ -1,63 +1,19 @@
 // The built mxdiff executable (MXDIFF_EXE): exit statuses, the split between
 // standard output and standard error, and no terminal codes in a pipe.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "CliRun.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Finished {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-/// Runs the executable with `arguments` in the current folder, standard
-/// output and error going to files (so not to a terminal).
 Finished runMxdiff(const std::vector<std::string>& arguments) {
-  const char* executable = std::getenv("MXDIFF_EXE");
-  if (!executable) throw std::runtime_error("MXDIFF_EXE is not set");
-  const std::string outPath = fs::temp_directory_path() / ("mxdiff-out-" + std::to_string(getpid()));
-  const std::string errPath = outPath + ".err";
-  std::vector<char*> argv = {const_cast<char*>(executable)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execv(executable, argv.data());
-    _exit(127);
-  }
-  int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
-  Finished finished;
-  finished.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-  finished.out = readAll(outPath);
-  finished.err = readAll(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return finished;
+  return runExecutable(std::getenv("MXDIFF_EXE"), arguments);
 }
 
 TEST(CliBinary, VersionAndHelp) {

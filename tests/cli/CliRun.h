@@ -25,3 +25,14 @@ CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCata
 
 /// The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+
+/// What a finished process printed and returned.
+struct Finished {
+  int status = -1;  ///< exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+/// Runs `executable` with `arguments` in the current folder, its standard
+/// output and error going to files (so not to a terminal).
+Finished runExecutable(const char* executable, const std::vector<std::string>& arguments);
