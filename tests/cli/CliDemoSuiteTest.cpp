@@ -105,10 +105,9 @@ std::vector<std::string> resultLines(const std::string& text) {
 TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
   const char* executable = std::getenv("MXDIFF_EXE");
   ASSERT_NE(executable, nullptr);
-  if (runExecutable(executable, {"formats"}).out.find('\n') + 1 ==
-      runExecutable(executable, {"formats"}).out.size()) {
+  const std::string formats = runExecutable(executable, {"formats"}).out;
+  if (formats.find('\n') + 1 == formats.size())
     GTEST_SKIP() << "this build has no engines in its format table";
-  }
   TempWorkspace workspace;
   fs::copy(kExamples, "../examples", fs::copy_options::recursive);  // follows the links to the scripts
 
