@@ -117,6 +117,7 @@ TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_EQ(resultLines(run.out),
             (std::vector<std::string>{
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
                 "FAIL html ../suite/sales/Masters/QuarterlyTotals.html vs "
                 "../webcontent/bi/v5DebugHTML/QuarterlyTotals.html: contents differ after normalization",
                 "PASS csv ../suite/sales/Masters/CSV/RegionalSales.csv vs "

@@ -84,6 +84,7 @@ TEST_F(CliVerify, EveryKindOfFailureHasItsLineAndExitsOne) {
   EXPECT_EQ(
       linesOf(run.out),
       (std::vector<std::string>{
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
           "FAIL  bin   ../suite/a/Masters/Differs.bin vs ../webcontent/bi/v5DebugBIN/Differs.bin: "
           "contents differ",
           "FAIL  text  ../suite/b/Masters/Normalized.txt vs ../webcontent/bi/v5DebugTXT/Normalized.txt: "

@@ -64,7 +64,8 @@ void FakeFileEngine::verifyOutput(const MxDiffListenerSet& listeners, const char
   for (const std::string& master : masterFiles) {
     std::string masterName;
     KELFmDir::splitPath(master, nullptr, &masterName);
-    const std::string actual = outputs + "/" + masterName;
+    std::string actual = outputs;
+    KELFmDir::joinPath(actual, masterName);
     std::string masterText;
     std::string actualText;
     std::unique_ptr<MxDiffResult> result;
