@@ -1,0 +1,155 @@
+#include "cli/CommandLine.h"
+
+#include "cli/StartupError.h"
+
+namespace mxcli {
+namespace {
+
+using Setter = void (*)(VerifyOptions&, const std::string&);
+
+/// One option of `mxdiff verify`.
+struct OptionSpec {
+  const char* longName;  ///< without the leading "--"
+  char shortName;        ///< 0 when the option has no short form
+  bool takesValue;
+  bool allowsEmptyValue;
+  Setter apply;
+};
+
+void appendFormats(VerifyOptions& options, const std::string& list) {
+  std::string::size_type start = 0;
+  while (true) {
+    const std::string::size_type comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (name.empty()) throw StartupError(StartupError::Cause::Usage, "empty format name in '" + list + "'");
+    options.formats.push_back(name);
+    if (comma == std::string::npos) return;
+    start = comma + 1;
+  }
+}
+
+const OptionSpec kVerifyOptions[] = {
+    {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
+    {"format", 'f', true, false, appendFormats},
+    {"tests", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.testGlob = v; }},
+    {"suffix", 0, true, true, [](VerifyOptions& o, const std::string& v) { o.engineSettings.suffix = v; }},
+    {"sub-folder", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.subFolder = v; }},
+    {"cgs-type", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsOutputDirectoryTypeName = v; }},
+    {"cgs-master-dir", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsMasterSubDirectory = v; }},
+    {"cgs-suffix", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsFileNameSuffix = v; }},
+    {"prp-type", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpOutputDirectoryTypeName = v; }},
+    {"prp-master-dir", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpMasterSubDirectory = v; }},
+    {"summary", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
+    {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
+    {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
+    {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
+    {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
+};
+
+StartupError usageError(const std::string& message) {
+  return StartupError(StartupError::Cause::Usage, message);
+}
+
+const OptionSpec* findLong(const std::string& name) {
+  for (const OptionSpec& spec : kVerifyOptions) {
+    if (name == spec.longName) return &spec;
+  }
+  return nullptr;
+}
+
+const OptionSpec* findShort(char name) {
+  for (const OptionSpec& spec : kVerifyOptions) {
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  }
+  return nullptr;
+}
+
+bool isHelp(const std::string& argument) { return argument == "-h" || argument == "--help"; }
+
+/// Reads the verify options and tests from `arguments`, starting at `index`.
+/// Returns false when help was asked for.
+bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, VerifyOptions& options) {
+  bool onlyTests = false;
+  for (; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (onlyTests || argument == "-" || argument.empty() || argument[0] != '-') {
+      options.tests.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyTests = true;
+      continue;
+    }
+    if (isHelp(argument)) return false;
+
+    const OptionSpec* spec = nullptr;
+    std::string shownName;
+    std::optional<std::string> attachedValue;
+    if (argument.compare(0, 2, "--") == 0) {
+      const std::string::size_type equals = argument.find('=');
+      shownName = argument.substr(0, equals);
+      if (equals != std::string::npos) attachedValue = argument.substr(equals + 1);
+      spec = findLong(shownName.substr(2));
+    } else {
+      shownName = argument.substr(0, 2);
+      if (argument.size() > 2) attachedValue = argument.substr(2);
+      spec = findShort(argument[1]);
+    }
+    if (!spec) throw usageError("unknown option '" + shownName + "'");
+
+    std::string value;
+    if (!spec->takesValue) {
+      if (attachedValue) throw usageError("option '" + shownName + "' takes no value");
+    } else if (attachedValue) {
+      value = *attachedValue;
+    } else if (index + 1 < arguments.size()) {
+      value = arguments[++index];
+    } else {
+      throw usageError("option '" + shownName + "' needs a value");
+    }
+    if (spec->takesValue && value.empty() && !spec->allowsEmptyValue) {
+      throw usageError("option '" + shownName + "' needs a non-empty value");
+    }
+    spec->apply(options, value);
+  }
+  if (options.tests.empty()) throw usageError("verify needs at least one test file or folder");
+  return true;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  if (arguments.empty()) throw usageError("no command given");
+  const std::string& first = arguments[0];
+  if (isHelp(first) || first == "help") {
+    line.command = Command::Help;
+  } else if (first == "--version") {
+    line.command = Command::Version;
+  } else if (first == "formats") {
+    line.command = Command::Formats;
+    if (arguments.size() > 1) {
+      if (!isHelp(arguments[1])) throw usageError("formats takes no arguments");
+      line.command = Command::Help;
+    }
+  } else if (first == "verify") {
+    line.command = parseVerify(arguments, 1, line.verify) ? Command::Verify : Command::Help;
+  } else if (first[0] == '-') {
+    throw usageError("unknown option '" + first +
+                     "' (options follow the command: mxdiff verify [options] TEST...)");
+  } else {
+    throw usageError("unknown command '" + first + "'");
+  }
+  return line;
+}
+
+}  // namespace mxcli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/EngineSettings.h"
+
+namespace mxcli {
+
+/// What `mxdiff verify` was asked to do.
+struct VerifyOptions {
+  std::string workingDirectory;      ///< -C; empty: stay where started
+  std::vector<std::string> formats;  ///< -f; empty: every format
+  std::string testGlob = "*.spec";   ///< --tests
+  EngineSettings engineSettings;
+  std::string summaryPath;  ///< --summary; empty: none
+  std::string junitPath;    ///< --junit; empty: none
+  bool writeNormalized = false;
+  bool accept = false;
+  std::optional<std::string> python;  ///< --python
+  std::vector<std::string> tests;     ///< test files and folders, as given
+};
+
+/// A parsed command line.
+struct CommandLine {
+  enum class Command { Help, Version, Formats, Verify };
+
+  Command command = Command::Help;
+  VerifyOptions verify;
+
+  /// Parses the arguments after the program name. Throws a usage StartupError
+  /// for an unknown command or option, a missing or empty value, an option
+  /// value given to a flag, and a verify command without tests.
+  static CommandLine parse(const std::vector<std::string>& arguments);
+};
+
+}  // namespace mxcli

@@ -1,0 +1,88 @@
+#include "cli/ConsoleReporter.h"
+
+namespace mxcli {
+namespace {
+
+constexpr const char* kGreen = "\033[32m";
+constexpr const char* kRed = "\033[31m";
+constexpr const char* kReset = "\033[0m";
+constexpr const char* kEraseLine = "\r\033[K";
+constexpr const char* kIndent = "      ";
+
+}  // namespace
+
+ConsoleReporter::ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style)
+    : m_out(out), m_err(err), m_style(style) {}
+
+void ConsoleReporter::startTest(std::size_t number, std::size_t count, const std::string& test) {
+  if (!m_style.progress) return;
+  std::string line = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
+  // A line longer than the terminal would wrap, and "\r" could not take it back.
+  const std::size_t room = m_style.width > line.size() + 4 ? m_style.width - line.size() - 1 : 3;
+  line += test.size() <= room ? test : "..." + test.substr(test.size() - (room - 3));
+  m_out << kEraseLine << line << std::flush;
+  m_progressShown = true;
+}
+
+void ConsoleReporter::clearProgress() {
+  if (!m_progressShown) return;
+  m_out << kEraseLine << std::flush;
+  m_progressShown = false;
+}
+
+std::string ConsoleReporter::coloured(const char* text, const char* colourCode) const {
+  return m_style.colour ? std::string(colourCode) + text + kReset : std::string(text);
+}
+
+std::string ConsoleReporter::padded(const std::string& format) const {
+  return format.size() < m_style.formatWidth ? format + std::string(m_style.formatWidth - format.size(), ' ')
+                                             : format;
+}
+
+void ConsoleReporter::reportTest(const TestOutcome& outcome) {
+  clearProgress();
+  for (const ResultRecord& result : outcome.results) {
+    if (result.kind == ResultKind::Error) {
+      reportError(outcome.test, result);
+    } else {
+      reportResult(result);
+    }
+  }
+  m_out.flush();
+}
+
+void ConsoleReporter::reportResult(const ResultRecord& result) {
+  const bool passed = result.isPassed();
+  ++(passed ? m_passed : m_failed);
+  m_out << (passed ? coloured("PASS", kGreen) : coloured("FAIL", kRed)) << "  " << padded(result.format)
+        << "  " << result.master << " vs " << result.actual;
+  if (!passed) m_out << ": " << describe(result.kind);
+  m_out << '\n';
+  if (result.excerpt) {
+    m_out << kIndent << "master: " << result.excerpt->master << '\n'
+          << kIndent << "actual: " << result.excerpt->actual << '\n'
+          << kIndent << "        " << std::string(result.excerpt->column, ' ') << "^\n";
+  }
+}
+
+void ConsoleReporter::reportError(const std::string& test, const ResultRecord& error) {
+  ++m_failed;
+  // Keep the order of the two streams when both go to one place.
+  m_out.flush();
+  m_err << "ERROR  " << padded(error.format) << "  " << test << ": " << error.errorMessage << '\n';
+  std::string::size_type start = 0;
+  while (start < error.errorDetail.size()) {
+    const std::string::size_type end = error.errorDetail.find('\n', start);
+    m_err << kIndent << "at " << error.errorDetail.substr(start, end - start) << '\n';
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  m_err.flush();
+}
+
+void ConsoleReporter::finish() {
+  clearProgress();
+  m_out << m_passed << " passed, " << m_failed << " failed\n" << std::flush;
+}
+
+}  // namespace mxcli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "cli/ResultRecord.h"
+
+namespace mxcli {
+
+/// How the console looks: colour and a progress line only on a terminal.
+struct ConsoleStyle {
+  bool colour = false;
+  bool progress = false;
+  std::size_t width = 80;       ///< terminal columns, for the progress line
+  std::size_t formatWidth = 0;  ///< format names are padded to this width, so that paths line up
+};
+
+/// Prints one line per result on standard output (with an excerpt of both
+/// normalized texts under a failure after normalization), library errors on
+/// standard error, a progress line while a terminal waits, and the closing count.
+class ConsoleReporter {
+ public:
+  /// Columns the excerpt of a normalized difference may take after its label.
+  static constexpr std::size_t kExcerptWidth = 86;
+
+  ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style);
+
+  /// Shows that test `number` of `count` is being verified (terminal only).
+  void startTest(std::size_t number, std::size_t count, const std::string& test);
+  void reportTest(const TestOutcome& outcome);
+  /// Prints "N passed, M failed".
+  void finish();
+
+  std::size_t passed() const { return m_passed; }
+  std::size_t failed() const { return m_failed; }
+
+ private:
+  void clearProgress();
+  std::string coloured(const char* text, const char* colourCode) const;
+  std::string padded(const std::string& format) const;
+  void reportResult(const ResultRecord& result);
+  void reportError(const std::string& test, const ResultRecord& error);
+
+  std::ostream& m_out;
+  std::ostream& m_err;
+  ConsoleStyle m_style;
+  bool m_progressShown = false;
+  std::size_t m_passed = 0;
+  std::size_t m_failed = 0;
+};
+
+}  // namespace mxcli

@@ -1,0 +1,45 @@
+#include "cli/FormatCatalogue.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace mxcli {
+
+FormatCatalogue::FormatCatalogue(std::vector<FormatRow> rows) : m_rows(std::move(rows)) {
+  std::set<std::string> names;
+  std::set<MxOutputFormat> formats;
+  for (const FormatRow& row : m_rows) {
+    if (row.name.empty() || row.name.find_first_of(", \t") != std::string::npos) {
+      throw std::invalid_argument("format name '" + row.name + "' is empty or holds a comma or blank");
+    }
+    if (!row.makeEngine) throw std::invalid_argument("format '" + row.name + "' has no engine factory");
+    if (!names.insert(row.name).second)
+      throw std::invalid_argument("format '" + row.name + "' is listed twice");
+    if (!formats.insert(row.format).second) {
+      throw std::invalid_argument("format '" + row.name + "' uses the output format of an earlier row");
+    }
+  }
+}
+
+const FormatCatalogue& FormatCatalogue::standard() {
+  static const FormatCatalogue catalogue(standardFormatRows());
+  return catalogue;
+}
+
+const FormatRow* FormatCatalogue::find(const std::string& name) const {
+  for (const FormatRow& row : m_rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+std::string FormatCatalogue::nameList() const {
+  std::string list;
+  for (const FormatRow& row : m_rows) {
+    if (!list.empty()) list += ", ";
+    list += row.name;
+  }
+  return list;
+}
+
+}  // namespace mxcli

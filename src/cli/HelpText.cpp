@@ -1,0 +1,66 @@
+#include "cli/HelpText.h"
+
+namespace mxcli {
+
+const char* helpText() {
+  return R"(Usage: mxdiff verify [options] TEST...
+       mxdiff formats
+       mxdiff --help | --version
+
+mxdiff verify compares the stored masters of each report with the actual
+outputs of the last test run and prints one line per master. A TEST is a test
+file, whose folder holds the report's "Masters" folder, or a folder, which
+stands for every test file below it in sorted order. Actual outputs are read
+from ../webcontent/bi/<output folder type>/ relative to the current folder.
+mxdiff formats lists the formats with their engines and output folder types.
+
+Options of verify:
+  -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
+                        scripts and the files below are relative to DIR
+  -f, --format LIST     verify only these formats (comma-separated names
+                        from "mxdiff formats"; may be repeated); default: all
+      --tests GLOB      test files a folder stands for; "*" is the only
+                        wildcard; default: *.spec
+      --suffix S        append S to every output folder name (v5DebugHTML_fr
+                        for _fr) and to the XLSX masters folder
+      --sub-folder NAME look for masters in Masters/NAME and for outputs in
+                        the sub-folder NAME of each output folder
+      --cgs-type NAME   output folder type of CGS outputs (v5DebugCGS)
+      --cgs-master-dir DIR
+                        folder below Masters that holds the CGS masters
+                        (default: Masters itself)
+      --cgs-suffix S    CGS masters are named <report>*_S.cgs (default: *.cgs)
+      --prp-type NAME   output folder type of PRP outputs (v5DebugPRP)
+      --prp-master-dir DIR
+                        folder below Masters that holds the PRP masters
+                        (default: Masters itself)
+      --summary FILE    write the XML test summary to FILE
+      --junit FILE      write a JUnit XML report to FILE (one test case per
+                        master), for CI servers
+      --normalized      write the normalized master and actual texts of each
+                        failure after normalization beside the actual output,
+                        as <actual>.normalized_master and .normalized_actual
+      --accept          after the run, replace each failing master with its
+                        actual output and list what was replaced; passing
+                        masters are never touched
+      --python CMD      interpreter of the PDF and XLSX comparison scripts
+                        (default: $MXDIFF_PYTHON when set, else python when
+                        it is on the PATH, else python3)
+  -h, --help            show this help
+
+Output: one line per master, "PASS" or "FAIL", the format, the master and
+the actual path and, for a failure, its kind: contents differ, contents
+differ after normalization (with both normalized texts around the first
+difference, marked by ^), missing master, missing actual, not equivalent.
+The last line is "N passed, M failed". Colour and a progress line are shown
+only on a terminal, and no colour when NO_COLOR is set.
+
+Exit status: 0 every master passed, 1 a master failed or the library
+reported an error, 2 the command line or the set-up is wrong (nothing was
+verified).
+)";
+}
+
+const char* versionText() { return "mxdiff " MXDIFF_VERSION "\n"; }
+
+}  // namespace mxcli

@@ -1,0 +1,109 @@
+#include "cli/JUnitReport.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli/XmlText.h"
+
+namespace mxcli {
+namespace {
+
+struct Counts {
+  std::size_t tests = 0;
+  std::size_t failures = 0;
+  std::size_t errors = 0;
+
+  void add(const ResultRecord& result) {
+    ++tests;
+    if (result.kind == ResultKind::Error) {
+      ++errors;
+    } else if (!result.isPassed()) {
+      ++failures;
+    }
+  }
+};
+
+Counts countOf(const TestOutcome& outcome) {
+  Counts counts;
+  for (const ResultRecord& result : outcome.results) counts.add(result);
+  return counts;
+}
+
+std::string countAttributes(const Counts& counts) {
+  return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
+         "\" errors=\"" + std::to_string(counts.errors) + "\"";
+}
+
+/// The test file as a dotted class name, the way CI servers group test cases:
+/// "../suite/finance/Q1Sales.spec" gives "suite.finance.Q1Sales".
+std::string className(const std::string& test) {
+  std::string name;
+  std::string::size_type start = 0;
+  while (start <= test.size()) {
+    std::string::size_type end = test.find('/', start);
+    if (end == std::string::npos) end = test.size();
+    std::string part = test.substr(start, end - start);
+    if (end == test.size()) part = part.substr(0, std::min(part.size(), part.rfind('.')));
+    if (!part.empty() && part != "." && part != "..") name += (name.empty() ? "" : ".") + part;
+    start = end + 1;
+  }
+  return name.empty() ? test : name;
+}
+
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result) {
+  const std::string name = result.kind == ResultKind::Error ? result.format + ": error"
+                                                            : result.format + ": " + fileName(result.master);
+  xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\"" << xmlEscape(name) << "\"";
+  if (result.isPassed()) {
+    xml << "/>\n";
+    return;
+  }
+  xml << ">\n";
+  if (result.kind == ResultKind::Error) {
+    xml << "      <error type=\"error\" message=\"" << xmlEscape(result.errorMessage) << "\">"
+        << xmlEscape(result.errorDetail) << "</error>\n";
+  } else {
+    const std::string kind = describe(result.kind);
+    std::string details = "master: " + result.master + "\nactual: " + result.actual + "\n";
+    if (result.excerpt) {
+      details += "\nfirst difference at byte " + std::to_string(result.excerpt->position) +
+                 ":\nmaster: " + result.excerpt->master + "\nactual: " + result.excerpt->actual +
+                 "\n        " + std::string(result.excerpt->column, ' ') + "^\n";
+    }
+    xml << "      <failure type=\"" << xmlEscape(kind) << "\" message=\""
+        << xmlEscape(kind + ": " + result.master + " vs " + result.actual) << "\">" << xmlEscape(details)
+        << "</failure>\n";
+  }
+  xml << "    </testcase>\n";
+}
+
+}  // namespace
+
+void JUnitReport::add(const TestOutcome& outcome) { m_outcomes.push_back(outcome); }
+
+std::string JUnitReport::document() const {
+  Counts total;
+  for (const TestOutcome& outcome : m_outcomes) {
+    for (const ResultRecord& result : outcome.results) total.add(result);
+  }
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<testsuites name=\"mxdiff\"" << countAttributes(total) << ">\n";
+  for (const TestOutcome& outcome : m_outcomes) {
+    xml << "  <testsuite name=\"" << xmlEscape(outcome.test) << "\"" << countAttributes(countOf(outcome));
+    if (outcome.results.empty()) {
+      xml << "/>\n";
+      continue;
+    }
+    xml << ">\n";
+    const std::string testClass = className(outcome.test);
+    for (const ResultRecord& result : outcome.results) writeTestCase(xml, testClass, result);
+    xml << "  </testsuite>\n";
+  }
+  xml << "</testsuites>\n";
+  return xml.str();
+}
+
+}  // namespace mxcli

@@ -1,0 +1,64 @@
+#include "cli/ResultCollector.h"
+
+#include <utility>
+
+#include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailFileMissing.h"
+#include "mxdiff/engine/MxDiffResultPass.h"
+
+namespace mxcli {
+
+ResultCollector::ResultCollector(std::size_t excerptWidth) : m_excerptWidth(excerptWidth) {}
+
+void ResultCollector::startFormat(std::string format) { m_format = std::move(format); }
+
+void ResultCollector::recordError(std::string message, std::string detail) {
+  ResultRecord error;
+  error.format = m_format;
+  error.kind = ResultKind::Error;
+  error.errorMessage = std::move(message);
+  error.errorDetail = std::move(detail);
+  m_results.push_back(std::move(error));
+}
+
+std::vector<ResultRecord> ResultCollector::takeResults() { return std::exchange(m_results, {}); }
+
+ResultRecord& ResultCollector::record(ResultKind kind, const MxDiffResult& result) {
+  ResultRecord entry;
+  entry.format = m_format;
+  entry.kind = kind;
+  entry.master = result.getMasterName();
+  entry.actual = result.getActualName();
+  m_results.push_back(std::move(entry));
+  return m_results.back();
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResultFailFileMissing& result) {
+  // Engines that validate their output name the actual file as master too, so
+  // a missing file that is the actual one counts as a missing actual first.
+  const bool actualMissing = result.getMissingFile() == result.getActualName();
+  record(actualMissing ? ResultKind::MissingActual : ResultKind::MissingMaster, result);
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalized& result) {
+  record(ResultKind::ContentsDifferNormalized, result).excerpt =
+      DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result) {
+  record(ResultKind::ContentsDiffer, result);
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
+  record(ResultKind::NotEquivalent, result);
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResultPass& result) {
+  record(ResultKind::Pass, result);
+}
+
+void ResultCollector::comparisonNotification(const MxDiffResult& result) {
+  record(result.isPassed() ? ResultKind::Pass : ResultKind::NotEquivalent, result);
+}
+
+}  // namespace mxcli

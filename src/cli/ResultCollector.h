@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/ResultRecord.h"
+#include "mxdiff/engine/MxDiffListener.h"
+
+namespace mxcli {
+
+/// Keeps what the command needs of every result (kind, paths, an excerpt of
+/// normalized differences), since the library destroys each result right
+/// after delivering it.
+class ResultCollector : public MxDiffListener {
+ public:
+  /// Width of the excerpts of normalized differences.
+  explicit ResultCollector(std::size_t excerptWidth);
+
+  /// Results delivered from now on belong to the format called `format`.
+  void startFormat(std::string format);
+  /// Records that the library stopped the current format with an error.
+  void recordError(std::string message, std::string detail);
+  /// Hands over everything recorded since the last call, in delivery order.
+  std::vector<ResultRecord> takeResults();
+
+  // One override per result class, so that each result is recorded once with its own kind.
+  void comparisonNotification(const MxDiffResultFailFileMissing& result) override;
+  void comparisonNotification(const MxDiffResultFailDiffNormalized& result) override;
+  void comparisonNotification(const MxDiffResultFailDiff& result) override;
+  void comparisonNotification(const MxDiffResultFail& result) override;
+  void comparisonNotification(const MxDiffResultPass& result) override;
+  /// A result class the command does not know: recorded by whether it passed.
+  void comparisonNotification(const MxDiffResult& result) override;
+
+ private:
+  ResultRecord& record(ResultKind kind, const MxDiffResult& result);
+
+  std::size_t m_excerptWidth;
+  std::string m_format;
+  std::vector<ResultRecord> m_results;
+};
+
+}  // namespace mxcli

@@ -1,0 +1,25 @@
+#include "cli/ResultRecord.h"
+
+namespace mxcli {
+
+const char* describe(ResultKind kind) {
+  switch (kind) {
+    case ResultKind::Pass:
+      return "passed";
+    case ResultKind::ContentsDiffer:
+      return "contents differ";
+    case ResultKind::ContentsDifferNormalized:
+      return "contents differ after normalization";
+    case ResultKind::MissingMaster:
+      return "missing master";
+    case ResultKind::MissingActual:
+      return "missing actual";
+    case ResultKind::NotEquivalent:
+      return "not equivalent";
+    case ResultKind::Error:
+      return "error";
+  }
+  return "unknown";
+}
+
+}  // namespace mxcli

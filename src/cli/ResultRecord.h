@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/DiffExcerpt.h"
+
+namespace mxcli {
+
+/// What became of one master, or of one format of a test that the library
+/// stopped with an error.
+enum class ResultKind {
+  Pass,
+  ContentsDiffer,
+  ContentsDifferNormalized,
+  MissingMaster,
+  MissingActual,
+  NotEquivalent,  ///< failed without a more precise kind, for example invalid XML
+  Error           ///< the library raised an error; the format's remaining masters were skipped
+};
+
+/// The words that describe a kind on the console and in reports ("contents differ", ...).
+const char* describe(ResultKind kind);
+
+/// One result as the command keeps it after the library destroyed its own.
+struct ResultRecord {
+  std::string format;  ///< name of the format whose engine gave the result
+  ResultKind kind = ResultKind::Pass;
+  std::string master;
+  std::string actual;
+  std::optional<DiffExcerpt> excerpt;  ///< contents differ after normalization only
+  std::string errorMessage;            ///< Error only
+  std::string errorDetail;             ///< Error only: where it was raised, one line per place
+
+  bool isPassed() const { return kind == ResultKind::Pass; }
+};
+
+/// Everything one test file gave, in the order the library delivered it.
+struct TestOutcome {
+  std::string test;
+  std::vector<ResultRecord> results;
+};
+
+}  // namespace mxcli

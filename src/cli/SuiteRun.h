@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/FormatCatalogue.h"
+#include "cli/ResultCollector.h"
+#include "cli/ResultRecord.h"
+#include "mxdiff/engine/MxDiffEngineRegistry.h"
+
+namespace mxcli {
+
+/// The engines of one run, registered with their listeners, and the loop body
+/// that verifies one test file with every selected format. Tests are
+/// independent of each other: each call gives the whole outcome of its test.
+class SuiteRun {
+ public:
+  /// Builds the engine of every row from `settings` and registers it under the
+  /// row's format, with the result collector as listener. Errors of the engine
+  /// constructors pass out.
+  SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings settings, std::size_t excerptWidth);
+  SuiteRun(const SuiteRun&) = delete;
+  SuiteRun& operator=(const SuiteRun&) = delete;
+
+  /// Adds a further listener of every result; not owned, it must outlive the run.
+  void addListener(MxDiffListener* listener);
+
+  /// Verifies `test` with every format, in row order. An error the library
+  /// raises ends that format for this test and is recorded as an Error result.
+  TestOutcome verifyTest(const std::string& test);
+
+ private:
+  struct Format {
+    const FormatRow* row;
+    BuiltEngine built;
+  };
+
+  EngineSettings m_settings;  // first: the engines may point into it
+  ResultCollector m_collector;
+  std::vector<Format> m_formats;
+  MxDiffEngineRegistry m_registry;
+};
+
+}  // namespace mxcli

@@ -1,0 +1,54 @@
+#include "cli/TestDiscovery.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/StartupError.h"
+#include "mxdiff/platform/MxGlob.h"
+
+namespace fs = std::filesystem;
+
+namespace mxcli {
+namespace {
+
+StartupError setupError(const std::string& message) {
+  return StartupError(StartupError::Cause::Setup, message);
+}
+
+void addTestsBelow(const std::string& folder, const std::string& glob, std::vector<std::string>& tests) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+  for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+    const fs::directory_entry& entry = *entries;
+    std::error_code typeError;
+    if (entry.is_regular_file(typeError) && MxGlob::matches(glob, entry.path().filename().string())) {
+      found.push_back(entry.path());
+    }
+  }
+  if (error) throw setupError("cannot read folder '" + folder + "': " + error.message());
+  if (found.empty()) throw setupError("no test file matching '" + glob + "' below '" + folder + "'");
+  // Paths compare element by element, so a folder's tests stay together.
+  std::sort(found.begin(), found.end());
+  for (const fs::path& path : found) tests.push_back(path.generic_string());
+}
+
+}  // namespace
+
+std::vector<std::string> discoverTests(const std::vector<std::string>& arguments, const std::string& glob) {
+  std::vector<std::string> tests;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    const fs::file_status status = fs::status(argument, error);
+    if (fs::is_directory(status)) {
+      addTestsBelow(argument, glob, tests);
+    } else if (fs::exists(status)) {
+      tests.push_back(argument);
+    } else {
+      throw setupError("test file or folder '" + argument + "' does not exist");
+    }
+  }
+  return tests;
+}
+
+}  // namespace mxcli

@@ -1,0 +1,158 @@
+// Parsing of the mxdiff command line: commands, every verify option in its
+// long, short and attached forms, and the usage errors.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cli/CommandLine.h"
+#include "cli/StartupError.h"
+
+using mxcli::CommandLine;
+using mxcli::StartupError;
+using Command = CommandLine::Command;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "|") + item;
+  return text;
+}
+
+TEST(CliCommandLine, CommandsAndHelp) {
+  const struct {
+    std::vector<std::string> arguments;
+    Command expected;
+  } rows[] = {
+      {{"--help"}, Command::Help},
+      {{"-h"}, Command::Help},
+      {{"help"}, Command::Help},
+      {{"--version"}, Command::Version},
+      {{"formats"}, Command::Formats},
+      {{"formats", "--help"}, Command::Help},
+      {{"verify", "suite"}, Command::Verify},
+      {{"verify", "-f", "html", "--help", "suite"}, Command::Help},
+      {{"verify", "-h"}, Command::Help},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(joined(row.arguments));
+    EXPECT_EQ(CommandLine::parse(row.arguments).command, row.expected);
+  }
+}
+
+TEST(CliCommandLine, VerifyDefaults) {
+  const CommandLine line = CommandLine::parse({"verify", "../suite"});
+  EXPECT_EQ(line.verify.tests, std::vector<std::string>{"../suite"});
+  EXPECT_EQ(line.verify.testGlob, "*.spec");
+  EXPECT_TRUE(line.verify.formats.empty());
+  EXPECT_TRUE(line.verify.workingDirectory.empty());
+  EXPECT_FALSE(line.verify.accept);
+  EXPECT_FALSE(line.verify.writeNormalized);
+  EXPECT_FALSE(line.verify.python.has_value());
+  EXPECT_EQ(line.verify.engineSettings.cgsOutputDirectoryTypeName, "v5DebugCGS");
+  EXPECT_EQ(line.verify.engineSettings.prpOutputDirectoryTypeName, "v5DebugPRP");
+}
+
+struct OptionRow {
+  const char* name;
+  std::vector<std::string> options;
+  std::function<std::string(const mxcli::VerifyOptions&)> field;
+  std::string expected;
+};
+
+void PrintTo(const OptionRow& row, std::ostream* out) { *out << row.name; }
+
+class CliVerifyOption : public testing::TestWithParam<OptionRow> {};
+
+TEST_P(CliVerifyOption, SetsItsField) {
+  std::vector<std::string> arguments = {"verify"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  arguments.push_back("suite");
+  const CommandLine line = CommandLine::parse(arguments);
+  EXPECT_EQ(GetParam().field(line.verify), GetParam().expected);
+  EXPECT_EQ(line.verify.tests, std::vector<std::string>{"suite"});
+}
+
+const auto directory = [](const mxcli::VerifyOptions& o) { return o.workingDirectory; };
+const auto formats = [](const mxcli::VerifyOptions& o) { return joined(o.formats); };
+const auto settings = [](const mxcli::VerifyOptions& o) {
+  const mxcli::EngineSettings& s = o.engineSettings;
+  return s.subFolder + "|" + s.suffix + "|" + s.cgsOutputDirectoryTypeName + "|" + s.cgsMasterSubDirectory +
+         "|" + s.cgsFileNameSuffix + "|" + s.prpOutputDirectoryTypeName + "|" + s.prpMasterSubDirectory;
+};
+const auto flags = [](const mxcli::VerifyOptions& o) {
+  return std::string(o.accept ? "accept " : "") + (o.writeNormalized ? "normalized" : "");
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliVerifyOption,
+    testing::Values(OptionRow{"ShortDirectory", {"-C", "run"}, directory, "run"},
+                    OptionRow{"AttachedShortDirectory", {"-Crun"}, directory, "run"},
+                    OptionRow{"LongDirectoryWithEquals", {"--directory=run"}, directory, "run"},
+                    OptionRow{"FormatList", {"-f", "html,pdf"}, formats, "html|pdf"},
+                    OptionRow{"FormatListWithBlanks", {"--format", "html, pdf"}, formats, "html|pdf"},
+                    OptionRow{"RepeatedFormats", {"-fhtml", "--format=csv"}, formats, "html|csv"},
+                    OptionRow{"TestGlob",
+                              {"--tests", "*.test"},
+                              [](const mxcli::VerifyOptions& o) { return o.testGlob; },
+                              "*.test"},
+                    OptionRow{"EngineSettings",
+                              {"--sub-folder", "batch1", "--suffix=_fr", "--cgs-type", "v5DebugCGSX",
+                               "--cgs-master-dir", "CGS", "--cgs-suffix", "tree", "--prp-type", "v5DebugPRPX",
+                               "--prp-master-dir", "PRP"},
+                              settings,
+                              "batch1|_fr|v5DebugCGSX|CGS|tree|v5DebugPRPX|PRP"},
+                    OptionRow{"EmptySuffixAllowed", {"--suffix="}, settings, "||v5DebugCGS|||v5DebugPRP|"},
+                    OptionRow{"Reports",
+                              {"--summary", "s.xml", "--junit=j.xml"},
+                              [](const mxcli::VerifyOptions& o) { return o.summaryPath + "|" + o.junitPath; },
+                              "s.xml|j.xml"},
+                    OptionRow{"Flags", {"--accept", "--normalized"}, flags, "accept normalized"},
+                    OptionRow{"Python",
+                              {"--python", "/usr/bin/python3 -B"},
+                              [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
+                              "/usr/bin/python3 -B"}),
+    [](const testing::TestParamInfo<OptionRow>& info) { return info.param.name; });
+
+TEST(CliCommandLine, TestsMayFollowOptionsAndDoubleDash) {
+  const CommandLine line = CommandLine::parse({"verify", "a.spec", "--accept", "b", "--", "--odd", "-f"});
+  EXPECT_EQ(line.verify.tests, (std::vector<std::string>{"a.spec", "b", "--odd", "-f"}));
+  EXPECT_TRUE(line.verify.accept);
+}
+
+TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } rows[] = {
+      {{}, "no command given"},
+      {{"check"}, "unknown command 'check'"},
+      {{"-f", "html", "verify"},
+       "unknown option '-f' (options follow the command: mxdiff verify [options] TEST...)"},
+      {{"formats", "extra"}, "formats takes no arguments"},
+      {{"verify"}, "verify needs at least one test file or folder"},
+      {{"verify", "--accept"}, "verify needs at least one test file or folder"},
+      {{"verify", "--colour", "suite"}, "unknown option '--colour'"},
+      {{"verify", "-x", "suite"}, "unknown option '-x'"},
+      {{"verify", "suite", "--summary"}, "option '--summary' needs a value"},
+      {{"verify", "suite", "-C"}, "option '-C' needs a value"},
+      {{"verify", "--accept=yes", "suite"}, "option '--accept' takes no value"},
+      {{"verify", "--python=", "suite"}, "option '--python' needs a non-empty value"},
+      {{"verify", "--cgs-type", "", "suite"}, "option '--cgs-type' needs a non-empty value"},
+      {{"verify", "-f", "", "suite"}, "option '-f' needs a non-empty value"},
+      {{"verify", "-f", "html,,pdf", "suite"}, "empty format name in 'html,,pdf'"},
+      {{"verify", "--tests=", "suite"}, "option '--tests' needs a non-empty value"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(joined(row.arguments));
+    try {
+      CommandLine::parse(row.arguments);
+      ADD_FAILURE() << "no error";
+    } catch (const StartupError& error) {
+      EXPECT_EQ(error.what(), row.message);
+      EXPECT_TRUE(error.isUsageError());
+    }
+  }
+}
+
+}  // namespace

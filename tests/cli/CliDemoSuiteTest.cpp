@@ -1,0 +1,145 @@
+// The demo suite under examples/: its layout data is valid against its
+// schema, the scripts and the schema are where the engines look for them from
+// the run folder, and, once this build has engines, `mxdiff verify` on it
+// gives every expected result and the one regression.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "CliRun.h"
+#include "support/TempWorkspace.h"
+
+namespace fs = std::filesystem;
+using namespace xercesc;
+
+namespace {
+
+const std::string kExamples = std::string(MXDIFF_SOURCE_DIR) + "/examples";
+const std::string kRunFolder = kExamples + "/workspace/run";
+const std::string kLayoutDataNamespace = "http://www.example.com/xmlns/prod/zenith/layoutData/201310";
+const std::string kSchemaFromRun = "../../src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd";
+
+/// The formats the demo produces outputs for (as scripts/demo selects them).
+const char* const kDemoFormats = "html,html-png,mht,csv,vmd,layout-data,pdf,xlsx";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Turns validation errors into exceptions; the default handler throws only on fatal ones.
+class ThrowingHandler : public HandlerBase {
+ public:
+  void error(const SAXParseException& exception) override { throw exception; }
+};
+
+class CliDemoSchema : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { XMLPlatformUtils::Initialize(); }
+  static void TearDownTestSuite() { XMLPlatformUtils::Terminate(); }
+
+  /// Validates `file` as the layout-data engine does; throws SAXParseException when it is not valid.
+  static void validate(const std::string& file) {
+    XercesDOMParser parser;
+    ThrowingHandler throwingHandler;
+    parser.setDoNamespaces(true);
+    parser.setDoSchema(true);
+    parser.setValidationScheme(XercesDOMParser::Val_Always);
+    parser.setExternalSchemaLocation(
+        (kLayoutDataNamespace + " " + kRunFolder + "/" + kSchemaFromRun).c_str());
+    parser.setErrorHandler(&throwingHandler);
+    parser.parse(file.c_str());
+  }
+};
+
+TEST_F(CliDemoSchema, AcceptsTheDemoLayoutDataAndRejectsABrokenOne) {
+  for (const char* file : {"/workspace/suite/finance/Masters/DataXML/Budget.xml",
+                           "/workspace/webcontent/bi/v5DebugDataXML/Budget.xml"}) {
+    SCOPED_TRACE(file);
+    EXPECT_NO_THROW(validate(kExamples + file));
+  }
+
+  TempWorkspace workspace;
+  std::string broken = readFile(kExamples + "/workspace/suite/finance/Masters/DataXML/Budget.xml");
+  const std::string::size_type coord = broken.find("<coord>");
+  broken.erase(coord, broken.find("</coord>") + 8 - coord);
+  workspace.writeFile("broken.xml", broken);
+  EXPECT_THROW(validate(workspace.path() + "/broken.xml"), SAXParseException);
+}
+
+TEST(CliDemoLayout, ScriptsAndSchemaLieWhereTheEnginesLookFromTheRunFolder) {
+  for (const char* path :
+       {"../../src/lumen/testdata/Scripts/diffpdf/diffPdfFiles.py",
+        "../../src/lumen/testdata/Scripts/DiffXlsx/DiffXlsx.py",
+        "../../src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd", "../suite", "../webcontent/bi"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs::exists(kRunFolder + "/" + path));
+  }
+}
+
+/// The lines of `text` that report a result, with runs of blanks made one.
+std::vector<std::string> resultLines(const std::string& text) {
+  std::vector<std::string> results;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("PASS", 0) != 0 && line.rfind("FAIL", 0) != 0) continue;
+    std::string squeezed;
+    for (char c : line) {
+      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    }
+    results.push_back(squeezed);
+  }
+  std::sort(results.begin(), results.end());
+  return results;
+}
+
+TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
+  const char* executable = std::getenv("MXDIFF_EXE");
+  ASSERT_NE(executable, nullptr);
+  const std::string formats = runExecutable(executable, {"formats"}).out;
+  if (formats.find('\n') + 1 == formats.size())
+    GTEST_SKIP() << "this build has no engines in its format table";
+  TempWorkspace workspace;
+  fs::copy(kExamples, "../examples", fs::copy_options::recursive);  // follows the links to the scripts
+
+  const Finished run = runExecutable(executable, {"verify", "-C", "../examples/workspace/run", "--python",
+                                                  "/usr/bin/python3", "-f", kDemoFormats, "../suite"});
+
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(resultLines(run.out),
+            (std::vector<std::string>{
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
+                "FAIL html ../suite/sales/Masters/QuarterlyTotals.html vs "
+                "../webcontent/bi/v5DebugHTML/QuarterlyTotals.html: contents differ after normalization",
+                "PASS csv ../suite/sales/Masters/CSV/RegionalSales.csv vs "
+                "../webcontent/bi/v5DebugCSV/RegionalSales.csv",
+                "PASS html ../suite/sales/Masters/RegionalSales.html vs "
+                "../webcontent/bi/v5DebugHTML/RegionalSales.html",
+                "PASS html-png ../suite/sales/Masters/RegionalSales_chart1.png vs "
+                "../webcontent/bi/v5DebugHTML/RegionalSales_chart1.png",
+                "PASS layout-data ../suite/finance/Masters/DataXML/Budget.xml vs "
+                "../webcontent/bi/v5DebugDataXML/Budget.xml",
+                "PASS mht ../suite/finance/Masters/Budget.mht vs ../webcontent/bi/v5DebugMHT/Budget.mht",
+                "PASS pdf ../suite/sales/Masters/PDF/RegionalSales.pdf vs "
+                "../webcontent/bi/v5DebugPDF/RegionalSales.pdf",
+                "PASS vmd ../suite/operations/Masters/vmd/MemoryUsage.vmd vs "
+                "../webcontent/bi/v5DebugVMD/MemoryUsage.vmd",
+                "PASS xlsx ../suite/sales/Masters/XLS2007/RegionalSales.xlsx vs "
+                "../webcontent/bi/v5DebugXLS2007/RegionalSales.xlsx"}));
+  EXPECT_NE(run.out.find("      master: ...d></tr><tr><td>Q2</td><td>773,150</td></tr>"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("      actual: ...d></tr><tr><td>Q2</td><td>773,510</td></tr>"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(linesOf(run.out).back(), "8 passed, 1 failed");
+}
+
+}  // namespace

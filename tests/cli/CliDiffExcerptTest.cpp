@@ -1,0 +1,79 @@
+// Excerpts of two normalized texts around their first difference: the marker
+// column, escaping, cutting to the width, and UTF-8 characters kept whole.
+#include <gtest/gtest.h>
+
+#include "cli/DiffExcerpt.h"
+
+using mxcli::DiffExcerpt;
+
+namespace {
+
+struct ExcerptRow {
+  const char* name;
+  std::string master;
+  std::string actual;
+  std::size_t width;
+  std::string expectedMaster;
+  std::string expectedActual;
+  std::size_t expectedColumn;
+  std::size_t expectedPosition;
+};
+
+void PrintTo(const ExcerptRow& row, std::ostream* out) { *out << row.name; }
+
+class CliDiffExcerpt : public testing::TestWithParam<ExcerptRow> {};
+
+TEST_P(CliDiffExcerpt, ShowsBothTextsAroundTheFirstDifference) {
+  const ExcerptRow& row = GetParam();
+  const DiffExcerpt excerpt = DiffExcerpt::between(row.master.c_str(), row.actual.c_str(), row.width);
+  EXPECT_EQ(excerpt.master, row.expectedMaster);
+  EXPECT_EQ(excerpt.actual, row.expectedActual);
+  EXPECT_EQ(excerpt.column, row.expectedColumn);
+  EXPECT_EQ(excerpt.position, row.expectedPosition);
+}
+
+const std::string kLong(200, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliDiffExcerpt,
+    testing::Values(
+        ExcerptRow{"ShortTexts", "total 1250", "total 1520", 40, "total 1250", "total 1520", 7, 7},
+        ExcerptRow{"ControlBytesEscaped", "a\tb\nc\x01z", "a\tb\nc\x01y", 40, "a\\tb\\nc\\x01z",
+                   "a\\tb\\nc\\x01y", 11, 6},
+        ExcerptRow{"BackslashEscaped", "C:\\x", "C:\\y", 40, "C:\\\\x", "C:\\\\y", 4, 3},
+        ExcerptRow{"ActualLonger", "end", "end+more", 40, "end", "end+more", 3, 3},
+        ExcerptRow{"LongCommonPrefixCutInFront", kLong + "X tail", kLong + "Y tail", 40,
+                   "..." + std::string(13, 'a') + "X tail", "..." + std::string(13, 'a') + "Y tail", 16, 200},
+        ExcerptRow{"LongRestCutAtWidth", "X" + kLong, "Y" + kLong, 30, "X" + std::string(26, 'a') + "...",
+                   "Y" + std::string(26, 'a') + "...", 0, 0},
+        ExcerptRow{"DifferenceInsideUtf8Character", "caf\xc3\xa9!", "caf\xc3\xa8!", 40, "caf\xc3\xa9!",
+                   "caf\xc3\xa8!", 3, 3},
+        ExcerptRow{"Utf8CountsOneColumn", "\xe2\x82\xac\xe2\x82\xac 5", "\xe2\x82\xac\xe2\x82\xac 6", 40,
+                   "\xe2\x82\xac\xe2\x82\xac 5", "\xe2\x82\xac\xe2\x82\xac 6", 3, 7},
+        ExcerptRow{"InvalidUtf8Escaped", "x\xff\xfe 1", "x\xff\xfe 2", 40, "x\\xFF\\xFE 1", "x\\xFF\\xFE 2",
+                   10, 4},
+        ExcerptRow{"C1ControlEscaped", "a\xc2\x85z", "a\xc2\x85y", 40, "a\\u0085z", "a\\u0085y", 7, 3}),
+    [](const testing::TestParamInfo<ExcerptRow>& info) { return info.param.name; });
+
+TEST(CliDiffExcerptNull, NullTextsCountAsEmpty) {
+  const DiffExcerpt excerpt = DiffExcerpt::between(nullptr, "text", 40);
+  EXPECT_EQ(excerpt.master, "");
+  EXPECT_EQ(excerpt.actual, "text");
+  EXPECT_EQ(excerpt.column, 0u);
+  EXPECT_EQ(DiffExcerpt::between("text", nullptr, 40).actual, "");
+}
+
+TEST(CliDiffExcerptWidth, NoExcerptIsWiderThanItsWidth) {
+  const std::string master = std::string(100, '\x01') + "m" + std::string(100, '\x02');
+  const std::string actual = std::string(100, '\x01') + "a" + std::string(100, '\x02');
+  for (std::size_t width : {20u, 50u, 86u}) {
+    SCOPED_TRACE(width);
+    const DiffExcerpt excerpt = DiffExcerpt::between(master.c_str(), actual.c_str(), width);
+    EXPECT_LE(excerpt.master.size(), width);
+    EXPECT_LE(excerpt.actual.size(), width);
+    EXPECT_EQ(excerpt.master.substr(excerpt.column, 1), "m");
+    EXPECT_EQ(excerpt.actual.substr(excerpt.column, 1), "a");
+  }
+}
+
+}  // namespace

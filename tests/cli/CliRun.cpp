@@ -1,0 +1,75 @@
+#include "CliRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/MxdiffCommand.h"
+
+CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCatalogue& catalogue,
+              CliTerminal terminal) {
+  std::ostringstream out;
+  std::ostringstream err;
+  mxcli::Console console{out, err};
+  console.outIsTerminal = terminal.isTerminal;
+  console.noColor = terminal.noColor;
+  console.width = terminal.width;
+  CliRun run;
+  run.status = mxcli::runMxdiff(arguments, catalogue, console);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Finished runExecutable(const char* executable, const std::vector<std::string>& arguments) {
+  if (!executable) throw std::invalid_argument("no executable given");
+  namespace fs = std::filesystem;
+  const std::string outPath = fs::temp_directory_path() / ("mxdiff-test-out-" + std::to_string(getpid()));
+  const std::string errPath = outPath + ".err";
+  std::vector<char*> argv = {const_cast<char*>(executable)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execv(executable, argv.data());
+    _exit(127);
+  }
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  Finished finished;
+  finished.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  finished.out = readAll(outPath);
+  finished.err = readAll(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return finished;
+}

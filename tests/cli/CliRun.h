@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/FormatCatalogue.h"
+
+/// What one in-process run of the mxdiff command printed and returned.
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+/// How the run's console looks to the command.
+struct CliTerminal {
+  bool isTerminal = false;
+  bool noColor = false;
+  std::size_t width = 80;
+};
+
+/// Runs the command with `arguments` (after the program name) and `catalogue`.
+CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCatalogue& catalogue,
+              CliTerminal terminal = {});
+
+/// The lines of `text`, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+/// What a finished process printed and returned.
+struct Finished {
+  int status = -1;  ///< exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+/// Runs `executable` with `arguments` in the current folder, its standard
+/// output and error going to files (so not to a terminal).
+Finished runExecutable(const char* executable, const std::vector<std::string>& arguments);
