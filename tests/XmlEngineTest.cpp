@@ -84,16 +84,17 @@ struct XmlEngineCase {
   const char* outputFolder;
   const char* rootElement;
   std::string (*validDocument)();
+  bool validatesSchema;
 };
 
 const XmlEngineCase kXmlEngines[] = {
     {"CtxMetadata", makeEngine<MxDiffCtxMetadataXmlFileEngine>, "suite/Masters/CtxMetadata/",
-     "../webcontent/bi/v5DebugCtxMetadata/", "ctx", [] { return contextMetadata("<item>a</item>"); }},
+     "../webcontent/bi/v5DebugCtxMetadata/", "ctx", [] { return contextMetadata("<item>a</item>"); }, false},
     {"AuthoredDThroughTargets", makeEngine<MxDiffAuthoredDThroughTargetsXmlFileEngine>,
      "suite/Masters/VirtualDThroughTargets/", "../webcontent/bi/v5DebugVirtualDrillTargets/", "ctx",
-     [] { return contextMetadata("<item>a</item>"); }},
+     [] { return contextMetadata("<item>a</item>"); }, false},
     {"LayoutData", makeEngine<MxDiffLayoutDataXmlFileEngine>, "suite/Masters/DataXML/",
-     "../webcontent/bi/v5DebugDataXML/", "layoutData", [] { return layoutData(page("1")); }},
+     "../webcontent/bi/v5DebugDataXML/", "layoutData", [] { return layoutData(page("1")); }, true},
 };
 
 class EveryXmlEngine : public XmlEngineTest, public ::testing::WithParamInterface<XmlEngineCase> {
@@ -172,7 +173,8 @@ TEST_P(EveryXmlEngine, MissingActualFileIsAFileMissingResult) {
   EXPECT_EQ(takeConsole(), "");
 }
 
-// The referenced DTDs are not even well-formed: reading any of them would fail the parse.
+// The DTD on disk is not even well-formed, and nothing listens at the URL:
+// reading or fetching either would fail the parse with another message.
 TEST_P(EveryXmlEngine, ExternalDtdIsNeverRead) {
   const std::string brokenDtd = "<!ELEMENT broken\n";
   m_workspace.writeFile("broken.dtd", brokenDtd);
@@ -180,7 +182,6 @@ TEST_P(EveryXmlEngine, ExternalDtdIsNeverRead) {
   const std::string references[] = {
       "broken.dtd",
       "file://" + m_workspace.path() + "/broken.dtd",
-      // Nothing listens there: an attempt to fetch it would fail the parse too.
       "http://127.0.0.1:9/broken.dtd",
   };
   for (const std::string& reference : references) {
@@ -189,8 +190,18 @@ TEST_P(EveryXmlEngine, ExternalDtdIsNeverRead) {
     m_workspace.writeFile(actual("Report.xml"), withDoctype(reference));
     const std::unique_ptr<MxDiffResult> result =
         m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
-    EXPECT_TRUE(result->isPassed());
-    EXPECT_EQ(takeConsole(), "");
+    const std::string console = takeConsole();
+    if (GetParam().validatesSchema) {
+      // A validating parser cannot skip the DTD: it reports it as not opened.
+      EXPECT_FALSE(result->isPassed());
+      EXPECT_NE(
+          console.find("Schema validation error message: unable to open DTD document '" + reference + "'\n"),
+          std::string::npos)
+          << console;
+    } else {
+      EXPECT_TRUE(result->isPassed());
+      EXPECT_EQ(console, "");
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -21,11 +22,20 @@
 
 namespace {
 
-// Lets the parser load schema documents from their locations and gives every
-// other external entity, an external DTD above all, as empty text: an output
-// must not make the parser read other files or reach the network. A validating
-// parser loads external DTDs whatever its load-external-DTD flag says, so the
-// flag alone is not enough. Stateless, so one instance serves every parser.
+// An external entity that is not read: the parser finds no stream behind it.
+class RefusedInputSource : public xercesc::InputSource {
+ public:
+  explicit RefusedInputSource(const XMLCh* systemId)
+      : InputSource(systemId, XercesProcess::getMemoryManager()) {}
+  xercesc::BinInputStream* makeStream() const override { return nullptr; }
+};
+
+// Lets the parser load schema documents from their locations and refuses every
+// other external entity, an external DTD above all: an output must not make the
+// parser read other files or reach the network. A parser that does not
+// validate then skips an external DTD; a validating one, which loads external
+// DTDs whatever its load-external-DTD flag says, reports that it cannot open
+// it. Stateless, so one instance serves every parser.
 class SchemaOnlyEntityResolver : public xercesc::XMLEntityResolver {
  public:
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
@@ -36,13 +46,9 @@ class SchemaOnlyEntityResolver : public xercesc::XMLEntityResolver {
       case xercesc::XMLResourceIdentifier::SchemaRedefine:
         return nullptr;
       default:
-        return new xercesc::MemBufInputSource(kNoBytes, 0, resource->getSystemId(), false,
-                                              XercesProcess::getMemoryManager());
+        return new RefusedInputSource(resource->getSystemId());
     }
   }
-
- private:
-  static constexpr XMLByte kNoBytes[1] = {0};
 };
 
 SchemaOnlyEntityResolver g_entityResolver;
