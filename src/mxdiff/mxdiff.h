@@ -22,6 +22,8 @@
 #include "mxdiff/platform/MxHelper.h"
 #include "mxdiff/platform/MxOutputFormat.h"
 #include "mxdiff/platform/MxTestInfo.h"
+#include "mxdiff/platform/VAVIVIR_Document.h"
+#include "mxdiff/platform/XercesProcess.h"
 
 // Engine frame
 #include "mxdiff/engine/MxDiffEngine.h"
@@ -44,7 +46,18 @@
 #include "mxdiff/compare/MxFileHandle.h"
 
 // Format engines
+#include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"
+#include "mxdiff/engines/CtxMetadataXmlErrorHandler.h"
+#include "mxdiff/engines/DOM_ParserImpl.h"
+#include "mxdiff/engines/DataXmlErrorHandler.h"
+#include "mxdiff/engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h"
+#include "mxdiff/engines/MxDiffCtxMetadataXmlFileEngine.h"
+#include "mxdiff/engines/MxDiffLayoutDataXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+#include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
+#include "mxdiff/engines/MxDiffXmlErrorHandler.h"
+#include "mxdiff/engines/MxDiffXmlParseMessages.h"
+#include "mxdiff/engines/MxDiffXmlValidator.h"
 
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"

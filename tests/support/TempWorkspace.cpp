@@ -11,14 +11,14 @@
 
 namespace fs = std::filesystem;
 
-TempWorkspace::TempWorkspace() {
+TempWorkspace::TempWorkspace(const std::string& workingFolder) {
   m_previousDirectory = fs::current_path().string();
   std::string pattern = (fs::temp_directory_path() / "mxdiff-test-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
   m_root = name.data();
-  m_path = m_root + "/run";
+  m_path = m_root + "/" + workingFolder;
   fs::create_directories(m_path);
   fs::current_path(m_path);
 }

@@ -1,0 +1,5 @@
+#include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"
+
+AuthoredDThroughTargetsXmlErrorHandler::AuthoredDThroughTargetsXmlErrorHandler() = default;
+
+AuthoredDThroughTargetsXmlErrorHandler::~AuthoredDThroughTargetsXmlErrorHandler() = default;

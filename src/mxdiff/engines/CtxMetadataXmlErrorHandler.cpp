@@ -1,0 +1,5 @@
+#include "mxdiff/engines/CtxMetadataXmlErrorHandler.h"
+
+CtxMetadataXmlErrorHandler::CtxMetadataXmlErrorHandler() = default;
+
+CtxMetadataXmlErrorHandler::~CtxMetadataXmlErrorHandler() = default;

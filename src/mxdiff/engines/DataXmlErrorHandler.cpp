@@ -1,0 +1,5 @@
+#include "mxdiff/engines/DataXmlErrorHandler.h"
+
+DataXmlErrorHandler::DataXmlErrorHandler() = default;
+
+DataXmlErrorHandler::~DataXmlErrorHandler() = default;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "mxdiff/engines/DOM_ParserImpl.h"
+#include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
+#include "mxdiff/mxdiff_export.h"
+
+class MxDiffResult;
+
+/// Parses the actual outputs of one XML engine: checks that each is well-formed
+/// XML with consistent namespaces and, when the engine names a schema, valid
+/// against it. What went wrong is printed to standard output. Schemas are
+/// loaded once and reused for later outputs; external DTDs and other external
+/// entities are never read. One output at a time.
+class MXDIFF_API MxDiffXmlValidator {
+ public:
+  /// `definition` must outlive the validator.
+  explicit MxDiffXmlValidator(const MxDiffXmlEngineDefinition& definition);
+  ~MxDiffXmlValidator();
+
+  /// Parses the actual output `fileName`, from `actualStream` when that is not
+  /// null and the engine parses outputs held in memory, else from the file.
+  /// Null when the output passes; a file-missing result when the file to parse
+  /// does not open; otherwise MxDiffResultFail naming `fileName` as master and
+  /// actual. Raises the error of MxDiffLib::slurpFile when the file cannot be read.
+  std::unique_ptr<MxDiffResult> validate(const std::string& fileName, std::stringstream* actualStream);
+
+ private:
+  std::unique_ptr<MxDiffResult> parse(const std::string& fileName, const char* bytes, std::uint64_t length);
+  /// Forgets the entities, documents and errors of the last parse.
+  void resetParser();
+
+  const MxDiffXmlEngineDefinition& m_definition;
+  DOM_ParserImpl m_parser;
+};
