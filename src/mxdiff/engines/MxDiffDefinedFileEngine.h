@@ -28,8 +28,6 @@ class MXDIFF_API MxDiffDefinedFileEngine : public MxDiffFileEngine {
   virtual std::unique_ptr<MxDiffResult> compare(const std::string& masterFile, const std::string& actualFile,
                                                 std::stringstream* actualStream) = 0;
 
-  const MxDiffEngineDefinition& getDefinition() const { return m_definition; }
-
  private:
   const MxDiffEngineDefinition& m_definition;
 };
