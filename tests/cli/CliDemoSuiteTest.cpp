@@ -135,9 +135,9 @@ TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
                 "../webcontent/bi/v5DebugVMD/MemoryUsage.vmd",
                 "PASS xlsx ../suite/sales/Masters/XLS2007/RegionalSales.xlsx vs "
                 "../webcontent/bi/v5DebugXLS2007/RegionalSales.xlsx"}));
-  EXPECT_NE(run.out.find("      master: ...d></tr><tr><td>Q2</td><td>773,150</td></tr>"), std::string::npos)
+  EXPECT_NE(run.out.find("      master: ...</tr><tr><td>Q2</td><td>773,150</td></tr>"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("      actual: ...d></tr><tr><td>Q2</td><td>773,510</td></tr>"), std::string::npos)
+  EXPECT_NE(run.out.find("      actual: ...</tr><tr><td>Q2</td><td>773,510</td></tr>"), std::string::npos)
       << run.out;
   EXPECT_EQ(linesOf(run.out).back(), "8 passed, 1 failed");
 }

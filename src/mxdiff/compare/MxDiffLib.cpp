@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
@@ -39,6 +41,114 @@ bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity) {
 void writeCleansedFile(const std::string& name, const char* text) {
   const MxFileHandle file((name + ".cleansed").c_str(), "w");
   if (file) std::fwrite(text, 1, std::strlen(text), file);
+}
+
+// The figures of a VMD memory-statistics text.
+struct VmdStatistics {
+  std::string mappingMode;
+  unsigned int virtualObjects = 0;
+  unsigned int pageOuts = 0;
+  unsigned int referencedObjects = 0;
+
+  /// Fills the record from `text` (null: nothing to read); false when a line
+  /// that carries a figure is malformed.
+  bool parse(const char* text);
+  bool operator==(const VmdStatistics& other) const;
+  bool operator!=(const VmdStatistics& other) const { return !(*this == other); }
+
+ private:
+  bool parseLine(unsigned int lineNumber, std::string_view line, bool terminated);
+};
+
+constexpr unsigned int kVirtualObjectsTolerance = 20;
+constexpr unsigned int kPageOutsTolerance = 2;
+
+constexpr std::string_view kMappingModeLabel = "Mapping Mode - ";
+constexpr std::string_view kVirtualObjectsLabel =
+    "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): ";
+constexpr std::string_view kPagingLabel = "Paging Statistics";
+constexpr std::string_view kPageOutsLabel = "Page Outs: ";
+constexpr std::string_view kReferencedObjectsLabel = "Total Objects with reference count > 0 : ";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+unsigned int distance(unsigned int a, unsigned int b) { return a > b ? a - b : b - a; }
+
+// Reads the unsigned decimal number that starts `text` after blanks, as "%u"
+// would, but never beyond `text` (one line). Leaves `value` as it was when no
+// digit follows; false when the number is negative or too large.
+bool readUnsigned(std::string_view text, unsigned int& value) {
+  std::size_t index = text.find_first_not_of(" \t\v\f\r");
+  if (index == std::string_view::npos) return true;
+  if (text[index] == '-') return false;
+  if (text[index] == '+') ++index;
+  unsigned long long number = 0;
+  const std::size_t firstDigit = index;
+  for (; index < text.size() && text[index] >= '0' && text[index] <= '9'; ++index) {
+    number = number * 10 + static_cast<unsigned long long>(text[index] - '0');
+    if (number > std::numeric_limits<unsigned int>::max()) return false;
+  }
+  if (index > firstDigit) value = static_cast<unsigned int>(number);
+  return true;
+}
+
+// Line 2 holds the mapping mode, line 4 the virtual objects, line 5 the page
+// outs, and any later line may hold the referenced objects; the last such line
+// counts. A line that carries a figure must end with a line feed.
+bool VmdStatistics::parseLine(unsigned int lineNumber, std::string_view line, bool terminated) {
+  switch (lineNumber) {
+    case 0:
+    case 1:
+    case 3:
+      return true;
+    case 2:
+      if (!terminated || !startsWith(line, kMappingModeLabel)) return false;
+      mappingMode = std::string(line.substr(kMappingModeLabel.size()));
+      return true;
+    case 4: {
+      if (!terminated || !startsWith(line, kVirtualObjectsLabel)) return false;
+      // Current/Max/Cumulative: the cumulative count follows the second slash.
+      const std::string_view counts = line.substr(kVirtualObjectsLabel.size());
+      const std::size_t first = counts.find('/');
+      if (first == std::string_view::npos) return false;
+      const std::size_t second = counts.find('/', first + 1);
+      if (second == std::string_view::npos) return false;
+      return readUnsigned(counts.substr(second + 1), virtualObjects);
+    }
+    case 5: {
+      if (!terminated || !startsWith(line, kPagingLabel)) return false;
+      const std::size_t pageOuts = line.find(kPageOutsLabel);
+      if (pageOuts == std::string_view::npos) return false;
+      return readUnsigned(line.substr(pageOuts + kPageOutsLabel.size()), this->pageOuts);
+    }
+    default:
+      if (!startsWith(line, kReferencedObjectsLabel)) return true;
+      return terminated && readUnsigned(line.substr(kReferencedObjectsLabel.size()), referencedObjects);
+  }
+}
+
+bool VmdStatistics::parse(const char* text) {
+  if (!text) return true;
+  const std::string_view all(text);
+  std::size_t start = 0;
+  for (unsigned int lineNumber = 0; start < all.size(); ++lineNumber) {
+    const std::size_t end = all.find('\n', start);
+    const bool terminated = end != std::string_view::npos;
+    const std::string_view line = all.substr(start, terminated ? end - start : std::string_view::npos);
+    if (!parseLine(lineNumber, line, terminated)) return false;
+    if (!terminated) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool VmdStatistics::operator==(const VmdStatistics& other) const {
+  return mappingMode == other.mappingMode &&
+         distance(virtualObjects, other.virtualObjects) <= kVirtualObjectsTolerance &&
+         distance(pageOuts, other.pageOuts) <= kPageOutsTolerance &&
+         referencedObjects == other.referencedObjects;
 }
 
 }  // namespace
@@ -193,4 +303,15 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
   KEL_ASSERT(bFileOpened);
   file.write(bytes.get(), length - 1);
   file.close();
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,
+                                                    const std::string& actualName, const char* masterText,
+                                                    const char* actualText) {
+  VmdStatistics master;
+  VmdStatistics actual;
+  if (master.parse(masterText) && actual.parse(actualText) && master == actual) {
+    return std::make_unique<MxDiffResultPass>(masterName, actualName);
+  }
+  return std::make_unique<MxDiffResultFailDiff>(masterName, actualName);
 }

@@ -88,4 +88,15 @@ class MXDIFF_API MxDiffLib {
   /// leaves the file untouched. Raises KELAssertError when the file cannot be
   /// opened.
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str);
+
+  // VMD comparison
+
+  /// Compares the memory statistics of two VMD texts (NUL-terminated, may be
+  /// null, left unchanged): the mapping modes must be equal, the cumulative
+  /// virtual object counts within 20, the page outs within 2 and the counts of
+  /// referenced objects equal. A malformed text differs. The names are only
+  /// passed on to the result.
+  static std::unique_ptr<MxDiffResult> vmdCompare(const std::string& masterName,
+                                                  const std::string& actualName, const char* masterText,
+                                                  const char* actualText);
 };

@@ -13,6 +13,10 @@ void MxDiffTextFileTypeEngine::addCleansingPattern(const MxDiffNormalizationPatt
   m_cleansingPatterns.push_back(pattern);
 }
 
+void MxDiffTextFileTypeEngine::addCleansingPatterns(const MxDiffNormalizationPatternList& patterns) {
+  for (const MxDiffNormalizationPattern* pattern : patterns) addCleansingPattern(pattern);
+}
+
 std::unique_ptr<MxDiffResult> MxDiffTextFileTypeEngine::performDiff(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {

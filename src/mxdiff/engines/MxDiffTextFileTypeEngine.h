@@ -26,6 +26,8 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
  protected:
   /// Appends `pattern` (not null, not owned) to the patterns applied in order.
   void addCleansingPattern(const MxDiffNormalizationPattern* pattern);
+  /// Appends every pattern of `patterns`, in order.
+  void addCleansingPatterns(const MxDiffNormalizationPatternList& patterns);
   const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_cleansingPatterns; }
 
  private:

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+
+struct MxDiffEngineDefinition;
+
+/// A text engine made from its row of the engine table: the row gives the
+/// output folder type name, the master glob, where the actual output is read
+/// from and the cleansing patterns.
+class MXDIFF_API MxDiffDefinedTextFileEngine : public MxDiffTextFileTypeEngine {
+ public:
+  ~MxDiffDefinedTextFileEngine() override;
+
+  std::string getOutputDirectoryTypeName() const override;
+  std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
+                                            std::stringstream* actualStream) override;
+
+ protected:
+  /// `subFolder` may be null; `definition` must outlive the engine (the rows
+  /// of MxDiffEngineDefinitions live as long as the library).
+  MxDiffDefinedTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition);
+
+  std::string getMasterFileGlobExpression(const std::string& testName) const override;
+
+ private:
+  const MxDiffEngineDefinition& m_definition;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "mxdiff/engines/MxDiffEngineDefinition.h"
+#include "mxdiff/engines/MxDiffScriptDefinition.h"
+#include "mxdiff/mxdiff_export.h"
+
+/// The engine table: one row per engine, each handed by the engine's
+/// constructor to its generic base. Adding a format means adding a row here
+/// and a class that names it.
+struct MXDIFF_API MxDiffEngineDefinitions {
+  // Text engines (cleansed text comparison, MxDiffDefinedTextFileEngine)
+  static const MxDiffEngineDefinition nao;
+  static const MxDiffEngineDefinition promptNao;
+  static const MxDiffEngineDefinition drilledReportSpec;
+  static const MxDiffEngineDefinition refQueryItem;
+  static const MxDiffEngineDefinition drillUpDownState;
+  static const MxDiffEngineDefinition pagedLayoutDataXml;
+  static const MxDiffEngineDefinition rawXml;
+  static const MxDiffEngineDefinition mht;
+  static const MxDiffEngineDefinition ra;
+  static const MxDiffEngineDefinition html;
+  static const MxDiffEngineDefinition xhtml;
+  static const MxDiffEngineDefinition xml;
+  static const MxDiffEngineDefinition viz;
+  static const MxDiffEngineDefinition xls;
+  static const MxDiffEngineDefinition xlwa;
+
+  // Image engines (byte identity, MxDiffPngFileEngine)
+  static const MxDiffEngineDefinition layoutDataXmlPng;
+  static const MxDiffEngineDefinition pagedLayoutDataXmlPng;
+  static const MxDiffEngineDefinition rawXmlPng;
+  static const MxDiffEngineDefinition xhtmlPng;
+  static const MxDiffEngineDefinition htmlPng;
+
+  // External comparison scripts (MxDiffScriptFileEngine)
+  static const MxDiffEngineDefinition pdf;
+  static const MxDiffEngineDefinition xlsx;
+  static const MxDiffScriptDefinition pdfScript;
+  static const MxDiffScriptDefinition xlsxScript;
+
+  // Byte identity (MxDiffByteIdentityFileEngine)
+  static const MxDiffEngineDefinition csv;
+  static const MxDiffEngineDefinition json;
+
+  // Cleansed text outside the text engine family (MxDiffCleansedTextFileEngine)
+  static const MxDiffEngineDefinition singleXls;
+  static const MxDiffEngineDefinition csi;
+  static const MxDiffEngineDefinition diTree;
+
+  // Memory statistics (MxDiffVmdFileEngine)
+  static const MxDiffEngineDefinition vmd;
+
+  /// Cleansing rules of the CGS engine, whose folders are given to its constructor.
+  static const MxDiffNormalizationPatternIds cgsPatterns;
+  /// Cleansing rules of the PRP engine, whose folders are given to its constructor.
+  static const MxDiffNormalizationPatternIds prpPatterns;
+};

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mxdiff/mxdiff.h"
+#include "support/ConfigurableTextEngine.h"
+#include "support/RecordingListener.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+using Catalogue = MxDiffNormalizationPatterns;
+
+std::string kindOf(const MxDiffResult& result) {
+  RecordingListener listener;
+  result.notifyListener(listener);
+  const std::string& call = listener.calls.front();
+  return call.substr(0, call.find(':'));
+}
+
+class TextEngineBase : public ::testing::Test {
+ protected:
+  std::string compare(const std::string& master, const std::string& actual) {
+    m_workspace.writeFile("m.txt", master);
+    m_workspace.writeFile("a.txt", actual);
+    return kindOf(*m_engine.performDiff("m.txt", "a.txt", nullptr));
+  }
+
+  TempWorkspace m_workspace;
+  ConfigurableTextEngine m_engine;
+};
+
+TEST_F(TextEngineBase, WithoutPatternsOnlyCarriageReturnsAreIgnored) {
+  EXPECT_EQ(compare("a\r\nb\r\n", "a\nb\n"), "Pass");
+  EXPECT_EQ(compare("a\nb\n", "a\nb \n"), "FailDiff");
+}
+
+TEST_F(TextEngineBase, PatternsApplyInTheOrderAdded) {
+  const MxDiffNormalizationPattern aToB("a", "b");
+  const MxDiffNormalizationPattern deleteB("b", nullptr);
+  m_engine.addCleansingPatterns({&aToB, &deleteB});
+  EXPECT_EQ(compare("xa", "x"), "Pass");
+  EXPECT_EQ(m_engine.getCleansingPatterns(), (MxDiffNormalizationPatternList{&aToB, &deleteB}));
+
+  ConfigurableTextEngine reversed;
+  reversed.addCleansingPatterns({&deleteB, &aToB});
+  EXPECT_EQ(kindOf(*reversed.performDiff("m.txt", "a.txt", nullptr)), "FailDiffNormalized");
+}
+
+TEST_F(TextEngineBase, APatternAddedTwiceAppliesTwice) {
+  const MxDiffNormalizationPattern deleteAb("ab", nullptr);
+  m_engine.addCleansingPattern(&deleteAb);
+  EXPECT_EQ(compare("aabb", ""), "FailDiffNormalized");
+  m_engine.addCleansingPattern(&deleteAb);
+  EXPECT_EQ(compare("aabb", ""), "Pass");
+}
+
+TEST_F(TextEngineBase, ANullPatternIsRefused) {
+  try {
+    m_engine.addCleansingPattern(nullptr);
+    FAIL() << "no assertion";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "KEL_ASSERT(pattern);");
+  }
+  EXPECT_TRUE(m_engine.getCleansingPatterns().empty());
+}
+
+TEST_F(TextEngineBase, ComparesAnOutputInMemoryWithoutAFileOnDisk) {
+  m_workspace.writeFile("m.txt", "line\r\n");
+  std::stringstream stream;
+  stream << "line\n";
+  EXPECT_EQ(kindOf(*m_engine.performDiff("m.txt", "absent.txt", &stream)), "Pass");
+  stream << "more";
+  EXPECT_EQ(kindOf(*m_engine.performDiff("m.txt", "absent.txt", &stream)), "FailDiff");
+  EXPECT_EQ(stream.str(), "line\nmore");
+}
+
+TEST_F(TextEngineBase, MissingFilesAreResults) {
+  m_workspace.writeFile("m.txt", "x");
+  const std::unique_ptr<MxDiffResult> result = m_engine.performDiff("m.txt", "absent.txt", nullptr);
+  const auto* missing = dynamic_cast<const MxDiffResultFailFileMissing*>(result.get());
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->getMissingFile(), "absent.txt");
+}
+
+// Engines keep pointers to the shared catalogue rules: destroying one engine
+// must not free rules that another live engine still uses.
+TEST(CatalogueLifetime, DestroyingOneEngineLeavesTheOthersWorking) {
+  TempWorkspace workspace;
+  const std::string sheetMaster = "suite/Masters/singleXLS/Q1Sales.html";
+  const std::string sheetActual = "../webcontent/bi/v5DebugSingleXLS/Q1Sales.html";
+  workspace.writeFile(sheetMaster, "<table><script>var v = 1;</script><td>1</td></table>");
+  workspace.writeFile(sheetActual, "<table><script>var v = 2;</script><td>1</td></table>");
+  const std::string htmlMaster = "suite/Masters/Q1Sales.html";
+  const std::string htmlActual = "../webcontent/bi/v5DebugHTML/Q1Sales.html";
+  workspace.writeFile(htmlMaster, "<p>\n<script>a()</script>\n<td id=\"c1\">1</td></p>");
+  workspace.writeFile(htmlActual, "<p><script>b()</script><td id=\"c2\">1</td></p>");
+  const auto verify = [](MxDiffEngine& engine) {
+    RecordingListener listener;
+    engine.verifyOutput({&listener}, "suite/Q1Sales.spec", nullptr);
+    return listener.calls;
+  };
+
+  auto nao = std::make_unique<MxDiffNaoFileEngine>(nullptr);
+  auto html = std::make_unique<MxDiffHtmlFileEngine>(nullptr);
+  auto sheet = std::make_unique<MxDiffSingleXlsFileEngine>(nullptr);
+  nao.reset();
+  EXPECT_EQ(verify(*html), (std::vector<std::string>{"Pass:" + htmlActual}));
+  html.reset();
+  EXPECT_TRUE(Catalogue::isBuilt(Catalogue::SCRIPT_ELEMENT));
+  EXPECT_EQ(verify(*sheet), (std::vector<std::string>{"Pass:" + sheetActual}));
+
+  sheet.reset();
+  EXPECT_FALSE(Catalogue::isBuilt(Catalogue::SCRIPT_ELEMENT)) << "the last engine releases the catalogue";
+  MxDiffHtmlFileEngine later(nullptr);
+  EXPECT_EQ(verify(later), (std::vector<std::string>{"Pass:" + htmlActual}));
+}
+
+}  // namespace

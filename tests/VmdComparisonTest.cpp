@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mxdiff/mxdiff.h"
+#include "support/RecordingListener.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+struct Figures {
+  unsigned int virtualObjects = 1000;
+  unsigned int pageOuts = 5;
+  unsigned int referencedObjects = 3;
+  std::string mappingMode = "Shared";
+};
+
+std::string vmdText(const Figures& figures) {
+  return "Virtual memory statistics\n"
+         "Process 4711\n"
+         "Mapping Mode - " +
+         figures.mappingMode +
+         "\n"
+         "----------------\n"
+         "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): 12/40/" +
+         std::to_string(figures.virtualObjects) +
+         "\n"
+         "Paging Statistics - Page Ins: 9 Page Outs: " +
+         std::to_string(figures.pageOuts) +
+         "\n"
+         "Objects by size: 1 2 3\n"
+         "Total Objects with reference count > 0 : " +
+         std::to_string(figures.referencedObjects) + "\n";
+}
+
+Figures with(unsigned int virtualObjects, unsigned int pageOuts, unsigned int referencedObjects) {
+  Figures figures;
+  figures.virtualObjects = virtualObjects;
+  figures.pageOuts = pageOuts;
+  figures.referencedObjects = referencedObjects;
+  return figures;
+}
+
+Figures withMode(const char* mappingMode) {
+  Figures figures;
+  figures.mappingMode = mappingMode;
+  return figures;
+}
+
+const std::string kValid = vmdText(Figures());
+
+// Each text in an array of its exact size, so that reading past its NUL is caught.
+bool vmdPasses(const std::string& master, const std::string& actual) {
+  const std::unique_ptr<char[]> masterText = MxDiffLib::strdupnew(master.c_str());
+  const std::unique_ptr<char[]> actualText = MxDiffLib::strdupnew(actual.c_str());
+  const std::unique_ptr<MxDiffResult> result =
+      MxDiffLib::vmdCompare("m.vmd", "a.vmd", masterText.get(), actualText.get());
+  EXPECT_EQ(result->getMasterName(), "m.vmd");
+  EXPECT_EQ(result->getActualName(), "a.vmd");
+  if (!result->isPassed()) {
+    EXPECT_NE(dynamic_cast<const MxDiffResultFailDiff*>(result.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const MxDiffResultFailDiffNormalized*>(result.get()), nullptr);
+  }
+  return result->isPassed();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(VmdCompare, ComparesTheFiguresWithinTheirTolerances) {
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    bool passes;
+  } cases[] = {
+      {"identical", kValid, kValid, true},
+      {"virtual objects +20", vmdText(with(1000, 5, 3)), vmdText(with(1020, 5, 3)), true},
+      {"virtual objects +21", vmdText(with(1000, 5, 3)), vmdText(with(1021, 5, 3)), false},
+      {"virtual objects -21", vmdText(with(1021, 5, 3)), vmdText(with(1000, 5, 3)), false},
+      {"virtual objects -20", vmdText(with(1020, 5, 3)), vmdText(with(1000, 5, 3)), true},
+      {"page outs +2", vmdText(with(1000, 5, 3)), vmdText(with(1000, 7, 3)), true},
+      {"page outs +3", vmdText(with(1000, 5, 3)), vmdText(with(1000, 8, 3)), false},
+      {"page outs -3", vmdText(with(1000, 8, 3)), vmdText(with(1000, 5, 3)), false},
+      {"page outs from 0", vmdText(with(1000, 0, 3)), vmdText(with(1000, 2, 3)), true},
+      {"referenced objects exact", vmdText(with(1000, 5, 3)), vmdText(with(1000, 5, 4)), false},
+      {"other mapping mode", kValid, vmdText(withMode("Private")), false},
+      {"carriage return kept in mapping mode", kValid, vmdText(withMode("Shared\r")), false},
+      {"other ignored lines", kValid, replaced(kValid, "Process 4711", "Process 1"), true},
+      {"current and max counts ignored", kValid, replaced(kValid, "12/40/", "99/99/"), true},
+      {"two empty texts", "", "", true},
+      {"fewer than three lines", "a\nb\n", "c", true},
+      {"last referenced line counts", kValid + "Total Objects with reference count > 0 : 7\n",
+       vmdText(with(1000, 5, 7)), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(vmdPasses(c.master, c.actual), c.passes);
+  }
+}
+
+TEST(VmdCompare, AMalformedTextDiffersWhateverTheOtherHolds) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"mapping mode label", replaced(kValid, "Mapping Mode - ", "Mapping mode - ")},
+      {"mapping mode line unterminated", "a\nb\nMapping Mode - Shared"},
+      {"virtual objects label", replaced(kValid, "Mapping Statistics", "Mapping statistics")},
+      {"virtual objects without second slash", replaced(kValid, "12/40/1000", "12/1000")},
+      {"virtual objects without slash", replaced(kValid, "12/40/1000", "1000")},
+      {"paging label", replaced(kValid, "Paging Statistics", "Paging statistics")},
+      {"page outs missing", replaced(kValid, "Page Outs: ", "Page outs: ")},
+      {"paging line unterminated", kValid.substr(0, kValid.find("Objects by size") - 1)},
+      {"referenced objects unterminated", kValid + "Total Objects with reference count > 0 : 3"},
+      {"negative count", replaced(kValid, "Page Outs: 5", "Page Outs: -5")},
+      {"count too large", replaced(kValid, "Page Outs: 5", "Page Outs: 4294967296")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(vmdPasses(c.text, c.text));
+    EXPECT_FALSE(vmdPasses(kValid, c.text));
+    EXPECT_FALSE(vmdPasses(c.text, kValid));
+  }
+}
+
+TEST(VmdCompare, ReadsEachFigureFromItsOwnLineOnly) {
+  // A label without a number keeps the figure at 0; the number on the next
+  // line does not count.
+  const std::string noNumber = replaced(kValid, "Page Outs: 5", "Page Outs: none");
+  EXPECT_TRUE(vmdPasses(noNumber, vmdText(with(1000, 0, 3))));
+  const std::string numberBelow = replaced(kValid, "count > 0 : 3\n", "count > 0 : \n3\n");
+  EXPECT_TRUE(vmdPasses(numberBelow, vmdText(with(1000, 5, 0))));
+  EXPECT_TRUE(vmdPasses(replaced(kValid, "Page Outs: 5", "Page Outs:  +5"), kValid));
+  EXPECT_TRUE(std::unique_ptr<MxDiffResult>(MxDiffLib::vmdCompare("m", "a", nullptr, nullptr))->isPassed());
+}
+
+class VmdEngine : public ::testing::Test {
+ protected:
+  std::vector<std::string> verify(MxTestInfo* testInfo) {
+    RecordingListener listener;
+    m_engine.verifyOutput({&listener}, "suite/Q1Sales.spec", testInfo);
+    return listener.calls;
+  }
+
+  const std::string m_master = "suite/Masters/vmd/Q1Sales.vmd";
+  const std::string m_actual = "../webcontent/bi/v5DebugVMD/Q1Sales.vmd";
+  TempWorkspace m_workspace;
+  MxDiffVmdFileEngine m_engine{nullptr};
+};
+
+TEST_F(VmdEngine, ComparesAnOutputHeldInMemoryWithoutAFileOnDisk) {
+  m_workspace.writeFile(m_master, kValid);
+  MxTestInfo testInfo;
+  std::stringstream& stream = testInfo.addOutputStream(m_actual, false);
+  stream << vmdText(with(1010, 6, 3));
+  EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"Pass:" + m_actual}));
+  EXPECT_FALSE(m_workspace.exists(m_actual));
+  stream << "Total Objects with reference count > 0 : 9\n";
+  EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"FailDiff:" + m_actual}));
+}
+
+TEST_F(VmdEngine, AMissingMasterIsNamedWhetherOrNotTheOutputIsInMemory) {
+  std::stringstream stream(kValid);
+  for (std::stringstream* actualStream : {static_cast<std::stringstream*>(nullptr), &stream}) {
+    SCOPED_TRACE(actualStream ? "in memory" : "on disk");
+    const std::unique_ptr<MxDiffResult> result = m_engine.performDiff(m_master, m_actual, actualStream);
+    const auto* missing = dynamic_cast<const MxDiffResultFailFileMissing*>(result.get());
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getMissingFile(), m_master);
+  }
+}
+
+}  // namespace
