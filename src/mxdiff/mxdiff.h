@@ -97,6 +97,7 @@
 #include "mxdiff/engines/MxDiffXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
+#include "mxdiff/engines/MxDiffXmlTextFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlValidator.h"
 
 // Result logs

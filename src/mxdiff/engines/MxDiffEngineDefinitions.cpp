@@ -54,6 +54,10 @@ const MxDiffEngineDefinition D::viz                   = {"v5DebugViz",          
 const MxDiffEngineDefinition D::xls                   = {"v5DebugXLS",                "/XLS/",                "*.html",    kMemoryOrDisk, kSpreadsheetPatterns};
 const MxDiffEngineDefinition D::xlwa                  = {"v5DebugXLWA",               "/XLWA/",               ".mht",      kMemoryOrDisk, kSpreadsheetPatterns};
 
+const MxDiffEngineDefinition D::ctxMetadata           = {"v5DebugCtxMetadata",        "/CtxMetadata/",        "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT}};
+const MxDiffEngineDefinition D::authoredDThroughTargets = {"v5DebugVirtualDrillTargets", "/VirtualDThroughTargets/", "*.xml", kMemoryOrDisk, {P::COORD_ELEMENT}};
+const MxDiffEngineDefinition D::layoutDataXml         = {"v5DebugDataXML",            "/DataXML/",            "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT, P::FILENAME_ELEMENT}};
+
 const MxDiffEngineDefinition D::layoutDataXmlPng      = {"v5DebugDataXML",            "/DataXML/",            "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::pagedLayoutDataXmlPng = {"v5DebugPagedDataXML",       "/PagedDataXML/",       "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::rawXmlPng             = {"v5DebugRawXml",             "/",                    "*.png",     kMemoryOrDisk, kNoPatterns};

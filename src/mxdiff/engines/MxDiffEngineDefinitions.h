@@ -25,6 +25,11 @@ struct MXDIFF_API MxDiffEngineDefinitions {
   static const MxDiffEngineDefinition xls;
   static const MxDiffEngineDefinition xlwa;
 
+  // Text engines that check the actual output's XML first (MxDiffXmlTextFileEngine)
+  static const MxDiffEngineDefinition ctxMetadata;
+  static const MxDiffEngineDefinition authoredDThroughTargets;
+  static const MxDiffEngineDefinition layoutDataXml;
+
   // Image engines (byte identity, MxDiffPngFileEngine)
   static const MxDiffEngineDefinition layoutDataXmlPng;
   static const MxDiffEngineDefinition pagedLayoutDataXmlPng;
