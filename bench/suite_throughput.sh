@@ -28,6 +28,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 bench/suite_throughput/make_suite.py --reports "$reports" --size 5000 --out "$work"
 echo "suite: $reports reports of 5 KB HTML pairs"
+# Wall times are only worth comparing on a machine that nothing else keeps busy.
+echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores"
 
 "$build/bench/suite_throughput/registry_throughput" "$work/run" ../suite html "$rounds"
 

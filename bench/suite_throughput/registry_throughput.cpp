@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -75,6 +76,7 @@ int measure(int argc, char** argv) {
   registry.registerDiffEngine(row->format, built.engine.get());
 
   double best = 0;
+  double bestCpu = 0;  // on a shared machine, the processor time says more than the wall time
   std::size_t passed = 0;
   std::size_t failed = 0;
   std::vector<std::string> files;  // every round compares the same pairs
@@ -82,21 +84,27 @@ int measure(int argc, char** argv) {
     CountingListener listener;
     registry.addListener(&listener);
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (const std::string& test : tests) registry.verifyOutput(row->format, test.c_str(), nullptr);
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     registry.removeListener(&listener);
     if (round == 0 || seconds < best) best = seconds;
+    if (round == 0 || cpuSeconds < bestCpu) bestCpu = cpuSeconds;
     passed = listener.passed;
     failed = listener.failed;
     files = std::move(listener.files);
   }
 
   const std::size_t pairs = passed + failed;
+  const double count = static_cast<double>(pairs);
   std::cout << std::fixed << "registry, " << formatName << ", one core: " << pairs << " pairs (" << passed
             << " passed, " << failed << " failed, " << std::setprecision(1)
-            << static_cast<double>(bytesOf(files)) / 1e6 << " MB) in " << std::setprecision(3) << best
-            << " s (best of " << rounds << "): " << std::setprecision(0) << static_cast<double>(pairs) / best
-            << " pairs/s\n";
+            << static_cast<double>(bytesOf(files)) / 1e6 << " MB), best of " << rounds << " rounds:\n"
+            << std::setprecision(3) << "  wall time      " << best << " s, " << std::setprecision(0)
+            << count / best << " pairs/s\n"
+            << std::setprecision(3) << "  processor time " << bestCpu << " s, " << std::setprecision(0)
+            << count / bestCpu << " pairs/s\n";
   return 0;
 }
 
