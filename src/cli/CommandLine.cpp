@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <unistd.h>
+
 #include "cli/StartupError.h"
 
 namespace mxcli {
@@ -31,6 +33,51 @@ void appendFormats(VerifyOptions& options, const std::string& list) {
   }
 }
 
+/// Most worker processes -j accepts: far more than a machine has cores, few
+/// enough that a mistyped number does not fork a process per test.
+constexpr std::size_t kMaxJobs = 1024;
+
+StartupError usageError(const std::string& message) {
+  return StartupError(StartupError::Cause::Usage, message);
+}
+
+/// The largest number countIn reads: nine digits cannot overflow.
+constexpr std::size_t kMaxCount = 999999999;
+
+/// `text` as a number from 1 to `max` (at most kMaxCount): digits only, no sign, no blanks.
+std::optional<std::size_t> countIn(const std::string& text, std::size_t max) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  if (value < 1 || value > max) return std::nullopt;
+  return value;
+}
+
+void setJobs(VerifyOptions& options, const std::string& value) {
+  if (value == "auto") {
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    options.jobs = cores > 0 ? static_cast<std::size_t>(cores) : 1;
+    return;
+  }
+  const std::optional<std::size_t> jobs = countIn(value, kMaxJobs);
+  if (!jobs)
+    throw usageError("-j needs a number of processes from 1 to " + std::to_string(kMaxJobs) +
+                     " or 'auto', not '" + value + "'");
+  options.jobs = *jobs;
+}
+
+void setShard(VerifyOptions& options, const std::string& value) {
+  const std::string::size_type slash = value.find('/');
+  const std::optional<std::size_t> count =
+      slash == std::string::npos ? std::nullopt : countIn(value.substr(slash + 1), kMaxCount);
+  const std::optional<std::size_t> index = count ? countIn(value.substr(0, slash), *count) : std::nullopt;
+  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N, not '" + value + "'");
+  options.shard = {*index, *count};
+}
+
 const OptionSpec kVerifyOptions[] = {
     {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
     {"format", 'f', true, false, appendFormats},
@@ -53,11 +100,9 @@ const OptionSpec kVerifyOptions[] = {
     {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
     {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
     {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
+    {"jobs", 'j', true, false, setJobs},
+    {"shard", 0, true, false, setShard},
 };
-
-StartupError usageError(const std::string& message) {
-  return StartupError(StartupError::Cause::Usage, message);
-}
 
 const OptionSpec* findLong(const std::string& name) {
   for (const OptionSpec& spec : kVerifyOptions) {

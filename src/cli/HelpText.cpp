@@ -46,6 +46,12 @@ Options of verify:
       --python CMD      interpreter of the PDF and XLSX comparison scripts
                         (default: $MXDIFF_PYTHON when set, else python when
                         it is on the PATH, else python3)
+  -j, --jobs N          verify in N worker processes, or one per core with
+                        auto; output, summary and JUnit report are the same
+                        as with one process; default: 1
+      --shard K/N       verify only the K-th of N slices of the sorted tests
+                        (the tests at positions K, K+N, K+2N, ...), to split
+                        a suite across machines
   -h, --help            show this help
 
 Output: one line per master, "PASS" or "FAIL", the format, the master and

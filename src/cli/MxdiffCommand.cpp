@@ -15,9 +15,11 @@
 #include "cli/MasterAcceptor.h"
 #include "cli/OutputPath.h"
 #include "cli/PythonCommand.h"
+#include "cli/ResultReplay.h"
 #include "cli/StartupError.h"
 #include "cli/SuiteRun.h"
 #include "cli/TestDiscovery.h"
+#include "cli/WorkerPool.h"
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 #include "mxdiff/platform/KELThrowable.h"
@@ -126,22 +128,28 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     if (error)
       throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
   }
-  const std::vector<std::string> tests = discoverTests(options.tests, options.testGlob);
+  const std::vector<std::string> tests = options.shard.select(discoverTests(options.tests, options.testGlob));
   checkWritable("--summary", options.summaryPath);
   checkWritable("--junit", options.junitPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
+  // Without formats there is nothing to hand out.
+  const std::size_t workers = formats.empty() ? 1 : std::min(options.jobs, tests.size());
 
-  std::vector<std::unique_ptr<MxDiffListener>> logs;  // declared first: they outlive the run
+  // Declared before the run: they outlive it.
+  std::unique_ptr<MxDiffListener> summary;     // hears every result, in test order
+  std::unique_ptr<MxDiffListener> normalized;  // writes files per output, in the process that compares
   auto run = buildOrFail("the engines", [&] {
     return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth);
   });
   buildOrFail("the logs", [&] {
-    if (!options.summaryPath.empty())
-      logs.push_back(std::make_unique<MxDiffFileLog>(options.summaryPath.c_str()));
-    if (options.writeNormalized) logs.push_back(std::make_unique<MxDiffLogNormalized>());
+    if (!options.summaryPath.empty()) summary = std::make_unique<MxDiffFileLog>(options.summaryPath.c_str());
+    if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
   });
-  for (const auto& log : logs) run->addListener(log.get());
+  if (normalized) run->addListener(normalized.get());
+  // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
+  const bool summaryReplays = summary && workers > 1;
+  if (summary && !summaryReplays) run->addListener(summary.get());
 
   ConsoleStyle style;
   style.colour = console.outIsTerminal && !console.noColor;
@@ -152,16 +160,30 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   ConsoleReporter reporter(console.out, console.err, style);
   JUnitReport junit;
   MasterAcceptor acceptor;
-  for (std::size_t index = 0; index < tests.size(); ++index) {
-    reporter.startTest(index + 1, tests.size(), tests[index]);
-    const TestOutcome outcome = run->verifyTest(tests[index]);
+  const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
+  const auto finished = [&](const TestOutcome& outcome) {
+    if (summaryReplays) {
+      for (const ResultRecord& result : outcome.results) replayResult(result, *summary);
+    }
     reporter.reportTest(outcome);
     if (!options.junitPath.empty()) junit.add(outcome);
     if (options.accept) acceptor.add(outcome);
+  };
+  if (workers > 1) {
+    WorkerPool(*run, tests).verifyAll(workers, waiting, finished);
+  } else {
+    for (std::size_t index = 0; index < tests.size(); ++index) {
+      waiting(index);
+      finished(run->verifyTest(tests[index]));
+    }
   }
 
   int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
-  if (reporter.passed() + reporter.failed() == 0) {
+  if (tests.empty()) {
+    // Discovery finds a test at least: only a shard can be empty.
+    console.err << "mxdiff: warning: shard " << options.shard.index << '/' << options.shard.count
+                << " holds no test: the suite has fewer than " << options.shard.index << " tests\n";
+  } else if (reporter.passed() + reporter.failed() == 0) {
     console.err << "mxdiff: warning: no masters found for the selected formats\n";
   }
   if (!options.junitPath.empty()) {

@@ -1,6 +1,8 @@
 #include "cli/SuiteRun.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "mxdiff/platform/KELThrowable.h"
 
@@ -20,17 +22,25 @@ SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings 
 void SuiteRun::addListener(MxDiffListener* listener) { m_registry.addListener(listener); }
 
 TestOutcome SuiteRun::verifyTest(const std::string& test) {
-  for (const Format& format : m_formats) {
-    m_collector.startFormat(format.row->name);
-    try {
-      m_registry.verifyOutput(format.row->format, test.c_str(), nullptr);
-    } catch (const KELThrowable& error) {
-      m_collector.recordError(error.getMessage(), error.getBackTraceText());
-    } catch (const std::exception& error) {
-      m_collector.recordError(error.what(), std::string());
-    }
+  TestOutcome outcome{test, {}};
+  for (std::size_t format = 0; format < m_formats.size(); ++format) {
+    std::vector<ResultRecord> results = verifyWithFormat(test, format);
+    std::move(results.begin(), results.end(), std::back_inserter(outcome.results));
   }
-  return {test, m_collector.takeResults()};
+  return outcome;
+}
+
+std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, std::size_t format) {
+  const FormatRow& row = *m_formats.at(format).row;
+  m_collector.startFormat(row.name);
+  try {
+    m_registry.verifyOutput(row.format, test.c_str(), nullptr);
+  } catch (const KELThrowable& error) {
+    m_collector.recordError(error.getMessage(), error.getBackTraceText());
+  } catch (const std::exception& error) {
+    m_collector.recordError(error.what(), std::string());
+  }
+  return m_collector.takeResults();
 }
 
 }  // namespace mxcli

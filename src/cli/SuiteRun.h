@@ -28,6 +28,13 @@ class SuiteRun {
   /// Verifies `test` with every format, in row order. An error the library
   /// raises ends that format for this test and is recorded as an Error result.
   TestOutcome verifyTest(const std::string& test);
+  /// Verifies `test` with the format at `format` (0-based, in row order) only;
+  /// the results are those verifyTest gives for that format.
+  std::vector<ResultRecord> verifyWithFormat(const std::string& test, std::size_t format);
+
+  std::size_t formatCount() const { return m_formats.size(); }
+  /// The name of the format at `format`, as users type it.
+  const std::string& formatName(std::size_t format) const { return m_formats[format].row->name; }
 
  private:
   struct Format {

@@ -25,10 +25,11 @@ TEST(CliBinary, VersionAndHelp) {
   const Finished help = runMxdiff({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: mxdiff verify [options] TEST...\n", 0), 0u) << help.out;
-  for (const char* option : {"-C, --directory DIR", "-f, --format LIST", "--tests GLOB", "--suffix S",
-                             "--sub-folder NAME", "--cgs-type NAME", "--cgs-master-dir DIR", "--cgs-suffix S",
-                             "--prp-type NAME", "--prp-master-dir DIR", "--summary FILE", "--junit FILE",
-                             "--normalized", "--accept", "--python CMD", "NO_COLOR"}) {
+  for (const char* option :
+       {"-C, --directory DIR", "-f, --format LIST", "--tests GLOB", "--suffix S", "--sub-folder NAME",
+        "--cgs-type NAME", "--cgs-master-dir DIR", "--cgs-suffix S", "--prp-type NAME",
+        "--prp-master-dir DIR", "--summary FILE", "--junit FILE", "--normalized", "--accept", "--python CMD",
+        "-j, --jobs N", "--shard K/N", "NO_COLOR"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

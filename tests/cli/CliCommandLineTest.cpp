@@ -1,6 +1,7 @@
 // Parsing of the mxdiff command line: commands, every verify option in its
 // long, short and attached forms, and the usage errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -51,6 +52,9 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_FALSE(line.verify.python.has_value());
   EXPECT_EQ(line.verify.engineSettings.cgsOutputDirectoryTypeName, "v5DebugCGS");
   EXPECT_EQ(line.verify.engineSettings.prpOutputDirectoryTypeName, "v5DebugPRP");
+  EXPECT_EQ(line.verify.jobs, 1u);
+  EXPECT_EQ(line.verify.shard.index, 1u);
+  EXPECT_EQ(line.verify.shard.count, 1u);
 }
 
 struct OptionRow {
@@ -80,38 +84,47 @@ const auto settings = [](const mxcli::VerifyOptions& o) {
   return s.subFolder + "|" + s.suffix + "|" + s.cgsOutputDirectoryTypeName + "|" + s.cgsMasterSubDirectory +
          "|" + s.cgsFileNameSuffix + "|" + s.prpOutputDirectoryTypeName + "|" + s.prpMasterSubDirectory;
 };
+const auto jobs = [](const mxcli::VerifyOptions& o) { return std::to_string(o.jobs); };
+const auto shard = [](const mxcli::VerifyOptions& o) {
+  return std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
+};
 const auto flags = [](const mxcli::VerifyOptions& o) {
   return std::string(o.accept ? "accept " : "") + (o.writeNormalized ? "normalized" : "");
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CliVerifyOption,
-    testing::Values(OptionRow{"ShortDirectory", {"-C", "run"}, directory, "run"},
-                    OptionRow{"AttachedShortDirectory", {"-Crun"}, directory, "run"},
-                    OptionRow{"LongDirectoryWithEquals", {"--directory=run"}, directory, "run"},
-                    OptionRow{"FormatList", {"-f", "html,pdf"}, formats, "html|pdf"},
-                    OptionRow{"FormatListWithBlanks", {"--format", "html, pdf"}, formats, "html|pdf"},
-                    OptionRow{"RepeatedFormats", {"-fhtml", "--format=csv"}, formats, "html|csv"},
-                    OptionRow{"TestGlob",
-                              {"--tests", "*.test"},
-                              [](const mxcli::VerifyOptions& o) { return o.testGlob; },
-                              "*.test"},
-                    OptionRow{"EngineSettings",
-                              {"--sub-folder", "batch1", "--suffix=_fr", "--cgs-type", "v5DebugCGSX",
-                               "--cgs-master-dir", "CGS", "--cgs-suffix", "tree", "--prp-type", "v5DebugPRPX",
-                               "--prp-master-dir", "PRP"},
-                              settings,
-                              "batch1|_fr|v5DebugCGSX|CGS|tree|v5DebugPRPX|PRP"},
-                    OptionRow{"EmptySuffixAllowed", {"--suffix="}, settings, "||v5DebugCGS|||v5DebugPRP|"},
-                    OptionRow{"Reports",
-                              {"--summary", "s.xml", "--junit=j.xml"},
-                              [](const mxcli::VerifyOptions& o) { return o.summaryPath + "|" + o.junitPath; },
-                              "s.xml|j.xml"},
-                    OptionRow{"Flags", {"--accept", "--normalized"}, flags, "accept normalized"},
-                    OptionRow{"Python",
-                              {"--python", "/usr/bin/python3 -B"},
-                              [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
-                              "/usr/bin/python3 -B"}),
+    testing::Values(
+        OptionRow{"ShortDirectory", {"-C", "run"}, directory, "run"},
+        OptionRow{"AttachedShortDirectory", {"-Crun"}, directory, "run"},
+        OptionRow{"LongDirectoryWithEquals", {"--directory=run"}, directory, "run"},
+        OptionRow{"FormatList", {"-f", "html,pdf"}, formats, "html|pdf"},
+        OptionRow{"FormatListWithBlanks", {"--format", "html, pdf"}, formats, "html|pdf"},
+        OptionRow{"RepeatedFormats", {"-fhtml", "--format=csv"}, formats, "html|csv"},
+        OptionRow{"TestGlob",
+                  {"--tests", "*.test"},
+                  [](const mxcli::VerifyOptions& o) { return o.testGlob; },
+                  "*.test"},
+        OptionRow{"EngineSettings",
+                  {"--sub-folder", "batch1", "--suffix=_fr", "--cgs-type", "v5DebugCGSX", "--cgs-master-dir",
+                   "CGS", "--cgs-suffix", "tree", "--prp-type", "v5DebugPRPX", "--prp-master-dir", "PRP"},
+                  settings,
+                  "batch1|_fr|v5DebugCGSX|CGS|tree|v5DebugPRPX|PRP"},
+        OptionRow{"EmptySuffixAllowed", {"--suffix="}, settings, "||v5DebugCGS|||v5DebugPRP|"},
+        OptionRow{"Reports",
+                  {"--summary", "s.xml", "--junit=j.xml"},
+                  [](const mxcli::VerifyOptions& o) { return o.summaryPath + "|" + o.junitPath; },
+                  "s.xml|j.xml"},
+        OptionRow{"Flags", {"--accept", "--normalized"}, flags, "accept normalized"},
+        OptionRow{"Jobs", {"-j", "4"}, jobs, "4"}, OptionRow{"AttachedJobs", {"-j2"}, jobs, "2"},
+        OptionRow{"LongJobs", {"--jobs=1024"}, jobs, "1024"},
+        OptionRow{"JobsForEveryCore", {"-j", "auto"}, jobs, std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
+        OptionRow{"Shard", {"--shard", "2/5"}, shard, "2/5"},
+        OptionRow{"LastShard", {"--shard=12/12"}, shard, "12/12"},
+        OptionRow{"Python",
+                  {"--python", "/usr/bin/python3 -B"},
+                  [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
+                  "/usr/bin/python3 -B"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return info.param.name; });
 
 TEST(CliCommandLine, TestsMayFollowOptionsAndDoubleDash) {
@@ -142,6 +155,23 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "-f", "", "suite"}, "option '-f' needs a non-empty value"},
       {{"verify", "-f", "html,,pdf", "suite"}, "empty format name in 'html,,pdf'"},
       {{"verify", "--tests=", "suite"}, "option '--tests' needs a non-empty value"},
+      {{"verify", "-j", "0", "suite"}, "-j needs a number of processes from 1 to 1024 or 'auto', not '0'"},
+      {{"verify", "--jobs=1025", "suite"},
+       "-j needs a number of processes from 1 to 1024 or 'auto', not '1025'"},
+      {{"verify", "-j", "-2", "suite"}, "-j needs a number of processes from 1 to 1024 or 'auto', not '-2'"},
+      {{"verify", "-j", "2x", "suite"}, "-j needs a number of processes from 1 to 1024 or 'auto', not '2x'"},
+      {{"verify", "-j", " 2", "suite"}, "-j needs a number of processes from 1 to 1024 or 'auto', not ' 2'"},
+      {{"verify", "-j", "99999999999999999999", "suite"},
+       "-j needs a number of processes from 1 to 1024 or 'auto', not '99999999999999999999'"},
+      {{"verify", "suite", "-j"}, "option '-j' needs a value"},
+      {{"verify", "--shard", "0/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '0/3'"},
+      {{"verify", "--shard", "4/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '4/3'"},
+      {{"verify", "--shard", "1/0", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/0'"},
+      {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '3'"},
+      {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '/3'"},
+      {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/3/5'"},
+      {{"verify", "--shard", "1/99999999999999999999", "suite"},
+       "--shard needs K/N with 1 <= K <= N, not '1/99999999999999999999'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));

@@ -9,9 +9,9 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
+#include "cli/FakeLayoutEngine.h"
 #include "cli/FileEngineFactory.h"
 #include "mxdiff/platform/KELThrowable.h"
-#include "cli/FakeLayoutEngine.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

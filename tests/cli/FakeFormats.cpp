@@ -1,7 +1,7 @@
 #include "FakeFormats.h"
 
-#include "cli/FileEngineFactory.h"
 #include "cli/FakeLayoutEngine.h"
+#include "cli/FileEngineFactory.h"
 
 using mxcli::EngineSettings;
 using mxcli::FormatRow;
@@ -18,7 +18,7 @@ FormatRow fixedRow(const std::string& name, MxOutputFormat format, const std::st
   return {name, format, "FakeLayoutEngine", [=, &log](const EngineSettings& settings) {
             log.push_back(describeSettings(name, settings));
             return makeFileEngine<FakeLayoutEngine>(settings, settings.subFolder.c_str(), typeName, extension,
-                                                  normalizes, &log);
+                                                    normalizes, &log);
           }};
 }
 
@@ -33,14 +33,14 @@ std::vector<FormatRow> fakeFormatRows(std::vector<std::string>& log) {
                        " master-dir=" + settings.cgsMasterSubDirectory +
                        " name-suffix=" + settings.cgsFileNameSuffix);
          return makeFileEngine<FakeLayoutEngine>(settings, settings.subFolder.c_str(),
-                                               settings.cgsOutputDirectoryTypeName, ".cgs", false, &log);
+                                                 settings.cgsOutputDirectoryTypeName, ".cgs", false, &log);
        }});
   rows.push_back(
       {"prp", MX_OUTPUT_PRP, "FakeLayoutEngine", [&log](const EngineSettings& settings) {
          log.push_back(describeSettings("prp", settings) + " type=" + settings.prpOutputDirectoryTypeName +
                        " master-dir=" + settings.prpMasterSubDirectory);
          return makeFileEngine<FakeLayoutEngine>(settings, settings.subFolder.c_str(),
-                                               settings.prpOutputDirectoryTypeName, ".prp", false, &log);
+                                                 settings.prpOutputDirectoryTypeName, ".prp", false, &log);
        }});
   return rows;
 }

@@ -1,11 +1,14 @@
 #include "cli/FakeLayoutEngine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <list>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "mxdiff/engine/MxDiffListener.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
@@ -36,7 +39,7 @@ std::unique_ptr<char[]> copyText(const std::string& text) {
 }  // namespace
 
 FakeLayoutEngine::FakeLayoutEngine(const char* subFolder, std::string outputDirectoryTypeName,
-                               std::string extension, bool normalizes, std::vector<std::string>* calls)
+                                   std::string extension, bool normalizes, std::vector<std::string>* calls)
     : m_subFolder(subFolder ? subFolder : ""),
       m_outputDirectoryTypeName(std::move(outputDirectoryTypeName)),
       m_extension(std::move(extension)),
@@ -69,10 +72,17 @@ void FakeLayoutEngine::verifyOutput(const MxDiffListenerSet& listeners, const ch
     std::string masterText;
     std::string actualText;
     std::unique_ptr<MxDiffResult> result;
-    if (!readFile(actual, actualText)) {
+    const bool found = readFile(actual, actualText);
+    if (found && actualText.rfind("SLOW", 0) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!found) {
       result = std::make_unique<MxDiffResultFailFileMissing>(master, actual, actual);
     } else if (actualText == "THROW") {
       throw KELThrowable("fake engine failure on " + actual, __FILE__, __LINE__);
+    } else if (actualText == "ABORT") {
+      std::abort();
+    } else if (actualText == "EXIT") {
+      std::_Exit(3);
     } else if (actualText == "INVALID") {
       result = std::make_unique<MxDiffResultFail>(actual, actual);
     } else if (!readFile(master, masterText) || masterText == "UNREADABLE") {

@@ -10,7 +10,10 @@
 ///   masters  <test folder>/Masters[/<sub-folder>]/<report>*<extension>
 ///   outputs  ../webcontent/bi/<type name><suffix>[/<sub-folder>]/<master file name>
 /// and decides by contents: identical files pass; an actual "THROW" makes it
-/// raise a KELThrowable; an actual "INVALID" fails as an output that failed
+/// raise a KELThrowable; an actual "ABORT" aborts the process and an actual
+/// "EXIT" ends it with status 3 (for runs in worker processes only); an actual
+/// starting with "SLOW" is compared after a pause of a fifth of a second, so
+/// that later tests end first; an actual "INVALID" fails as an output that failed
 /// validation does (naming the actual as master too); a master "UNREADABLE"
 /// is reported missing; other differences fail as contents differ, with both
 /// texts when the engine normalizes. A missing actual is reported missing.
@@ -18,7 +21,7 @@ class FakeLayoutEngine : public MxDiffEngine {
  public:
   /// `calls`, when given, receives "verify <type name> <test name>" per call.
   FakeLayoutEngine(const char* subFolder, std::string outputDirectoryTypeName, std::string extension,
-                 bool normalizes, std::vector<std::string>* calls = nullptr);
+                   bool normalizes, std::vector<std::string>* calls = nullptr);
 
   void verifyOutput(const MxDiffListenerSet& listeners, const char* testName, MxTestInfo* testInfo) override;
 

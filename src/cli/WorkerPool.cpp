@@ -1,0 +1,255 @@
+#include "cli/WorkerPool.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace mxcli {
+namespace {
+
+/// Tests a worker holds at once: the one it verifies and the next, so that it
+/// does not wait for this process between two tests.
+constexpr std::size_t kTestsPerWorker = 2;
+
+/// Exit status of a worker that failed itself (lost its socket, or met an
+/// error the engines do not raise).
+constexpr int kWorkerFailed = 70;
+
+using TestIndex = std::uint64_t;
+
+bool sendAll(int socket, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+/// Reads exactly `size` bytes; false at the end of the stream or on an error.
+bool receiveAll(int socket, char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t received = recv(socket, bytes, size, 0);
+    if (received < 0 && errno == EINTR) continue;
+    if (received <= 0) return false;
+    bytes += received;
+    size -= static_cast<std::size_t>(received);
+  }
+  return true;
+}
+
+/// The life of a worker process: verifies each test it is sent with every
+/// format, sending the results of each format as soon as it has them, until
+/// the command's process closes the socket.
+[[noreturn]] void serveTests(SuiteRun& run, const std::vector<std::string>& tests, int socket) {
+  int status = 0;
+  try {
+    TestIndex test = 0;
+    while (status == 0 && receiveAll(socket, reinterpret_cast<char*>(&test), sizeof test)) {
+      if (test >= tests.size()) status = kWorkerFailed;
+      for (std::size_t format = 0; status == 0 && format < run.formatCount(); ++format) {
+        const WorkerMessage message{static_cast<std::size_t>(test), format,
+                                    run.verifyWithFormat(tests[test], format)};
+        const std::string bytes = message.encode();
+        if (!sendAll(socket, bytes.data(), bytes.size())) status = kWorkerFailed;
+      }
+    }
+  } catch (...) {
+    status = kWorkerFailed;
+  }
+  // No destructors, exit handlers or stream flushes: all of that belongs to
+  // the command's process, of which this one is a copy.
+  _exit(status);
+}
+
+/// Waits for the worker `pid` to end and says how it did, as in "the worker
+/// process ... was killed by signal 6 (Aborted)".
+std::string howWorkerEnded(pid_t pid) {
+  int status = 0;
+  pid_t reaped = 0;
+  do {
+    reaped = waitpid(pid, &status, 0);
+  } while (reaped < 0 && errno == EINTR);
+  if (reaped == pid && WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+  }
+  if (reaped == pid && WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  return "ended unexpectedly";
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(SuiteRun& run, const std::vector<std::string>& tests) : m_run(run), m_tests(tests) {}
+
+WorkerPool::~WorkerPool() {
+  // Idle workers end when their socket closes; one still verifying is not waited for.
+  for (Worker& worker : m_workers) {
+    close(worker.socket);
+    if (!worker.held.empty()) kill(worker.pid, SIGKILL);
+  }
+  for (Worker& worker : m_workers) howWorkerEnded(worker.pid);
+}
+
+void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished) {
+  // A test's outcome is complete when each format's results came back: with none, it never would be.
+  if (m_run.formatCount() == 0) throw std::invalid_argument("a worker pool needs a format to verify");
+  for (std::size_t test = 0; test < m_tests.size(); ++test) m_pending.push_back(test);
+  while (m_workers.size() < workers && startWorker()) {
+  }
+  for (Worker& worker : m_workers) deal(worker);
+
+  std::size_t next = 0;
+  if (!m_tests.empty()) waiting(next);
+  while (next < m_tests.size()) {
+    if (!m_arrived.empty() && m_arrived.begin()->first == next) {
+      const TestOutcome outcome = std::move(m_arrived.begin()->second);
+      m_arrived.erase(m_arrived.begin());
+      finished(outcome);
+      if (++next < m_tests.size()) waiting(next);
+    } else if (m_workers.empty()) {
+      failPending();
+    } else {
+      waitForResults();
+    }
+  }
+}
+
+bool WorkerPool::startWorker() {
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+    m_startError = std::strerror(errno);
+    return false;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    m_startError = std::strerror(errno);
+    close(sockets[0]);
+    close(sockets[1]);
+    return false;
+  }
+  if (pid == 0) {
+    // A worker keeps no end of another worker's socket, or that worker would
+    // never see its socket close.
+    for (const Worker& other : m_workers) close(other.socket);
+    close(sockets[0]);
+    serveTests(m_run, m_tests, sockets[1]);
+  }
+  close(sockets[1]);
+  Worker worker;
+  worker.pid = pid;
+  worker.socket = sockets[0];
+  m_workers.push_back(std::move(worker));
+  return true;
+}
+
+void WorkerPool::deal(Worker& worker) {
+  while (worker.held.size() < kTestsPerWorker && !m_pending.empty()) {
+    const TestIndex test = m_pending.front();
+    // A worker that cannot be sent to has ended; its socket tells so next.
+    if (!sendAll(worker.socket, reinterpret_cast<const char*>(&test), sizeof test)) return;
+    m_pending.pop_front();
+    worker.held.push_back(static_cast<std::size_t>(test));
+  }
+}
+
+void WorkerPool::waitForResults() {
+  std::vector<pollfd> sockets;
+  std::vector<WorkerSlot> slots;
+  for (auto slot = m_workers.begin(); slot != m_workers.end(); ++slot) {
+    sockets.push_back({slot->socket, POLLIN, 0});
+    slots.push_back(slot);
+  }
+  if (poll(sockets.data(), sockets.size(), -1) < 0) {
+    if (errno == EINTR) return;
+    throw std::runtime_error(std::string("cannot wait for the worker processes: ") + std::strerror(errno));
+  }
+  // Each slot is received from at most once; retiring it erases only that one.
+  for (std::size_t index = 0; index < sockets.size(); ++index) {
+    if (sockets[index].revents != 0) receive(slots[index]);
+  }
+}
+
+void WorkerPool::receive(WorkerSlot worker) {
+  char bytes[64 * 1024];
+  const ssize_t received = recv(worker->socket, bytes, sizeof bytes, 0);
+  if (received < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (received <= 0) {
+    retire(worker, howWorkerEnded(worker->pid));
+    return;
+  }
+  worker->reader.append(bytes, static_cast<std::size_t>(received));
+  try {
+    while (std::optional<WorkerMessage> message = worker->reader.next()) accept(*worker, std::move(*message));
+  } catch (const std::runtime_error&) {
+    kill(worker->pid, SIGKILL);
+    howWorkerEnded(worker->pid);
+    retire(worker, "sent results that could not be read");
+  }
+}
+
+void WorkerPool::accept(Worker& worker, WorkerMessage message) {
+  if (worker.held.empty() || message.test != worker.held.front() || message.format != worker.formatsDone)
+    throw std::runtime_error("results of a test the worker process was not verifying");
+  for (ResultRecord& result : message.results) worker.current.results.push_back(std::move(result));
+  if (++worker.formatsDone < m_run.formatCount()) return;
+
+  const std::size_t test = worker.held.front();
+  worker.current.test = m_tests[test];
+  m_arrived.emplace(test, std::move(worker.current));
+  worker.current = TestOutcome();
+  worker.formatsDone = 0;
+  worker.held.pop_front();
+  deal(worker);
+}
+
+void WorkerPool::retire(WorkerSlot worker, const std::string& howItEnded) {
+  close(worker->socket);
+  if (!worker->held.empty()) {
+    const std::size_t test = worker->held.front();
+    TestOutcome outcome = std::move(worker->current);
+    outcome.test = m_tests[test];
+    std::string message = "the worker process verifying this format " + howItEnded;
+    std::string skipped;
+    for (std::size_t format = worker->formatsDone + 1; format < m_run.formatCount(); ++format)
+      skipped += (skipped.empty() ? "" : ", ") + m_run.formatName(format);
+    if (!skipped.empty()) message += "; not verified: " + skipped;
+    outcome.results.push_back(errorRecord(worker->formatsDone, message));
+    m_arrived.emplace(test, std::move(outcome));
+    // The tests behind it were not started: they go out again first.
+    m_pending.insert(m_pending.begin(), worker->held.begin() + 1, worker->held.end());
+  }
+  m_workers.erase(worker);
+  if (!m_pending.empty() && startWorker()) deal(m_workers.back());
+  for (Worker& other : m_workers) deal(other);
+}
+
+void WorkerPool::failPending() {
+  const std::string message = "not verified: no worker process could be started: " + m_startError;
+  for (const std::size_t test : m_pending) {
+    TestOutcome outcome{m_tests[test], {}};
+    for (std::size_t format = 0; format < m_run.formatCount(); ++format)
+      outcome.results.push_back(errorRecord(format, message));
+    m_arrived.emplace(test, std::move(outcome));
+  }
+  m_pending.clear();
+}
+
+ResultRecord WorkerPool::errorRecord(std::size_t format, const std::string& message) const {
+  ResultRecord error;
+  error.format = m_run.formatName(format);
+  error.kind = ResultKind::Error;
+  error.errorMessage = message;
+  return error;
+}
+
+}  // namespace mxcli
