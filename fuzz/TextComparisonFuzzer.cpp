@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ unsigned int firstDifference(const char* master, const char* current) {
   }
 }
 
-// A private folder for the files of the file comparison, made once per process.
+// A private folder for the files of the file comparison, made once per
+// process and removed when the process ends normally.
 const std::string& workFolder() {
   static const std::string folder = [] {
     const char* tmp = std::getenv("TMPDIR");
@@ -37,6 +39,11 @@ const std::string& workFolder() {
     fuzz::check(mkdtemp(pattern.data()) != nullptr, "a work folder can be made");
     return pattern;
   }();
+  static const bool removedAtExit = std::atexit([] {
+                                      std::error_code ignored;
+                                      std::filesystem::remove_all(workFolder(), ignored);
+                                    }) == 0;
+  (void)removedAtExit;
   return folder;
 }
 
