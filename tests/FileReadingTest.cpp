@@ -68,6 +68,18 @@ TEST(MxDiffLibSlurpFile, ReadsTheRestOfTheStreamNulTerminated) {
   EXPECT_STREQ(MxDiffLib::slurpFile(rest).get(), "no line end");
 }
 
+TEST(MxDiffLibSlurpFile, GivesTheLengthOfTextsHoldingNulBytes) {
+  TempWorkspace workspace;
+  const std::string text("abc\0def\0", 8);
+  workspace.writeFile("nul.txt", text);
+  MxFileHandle file("nul.txt", "r");
+  std::size_t length = 99;
+  const std::unique_ptr<char[]> buffer = MxDiffLib::slurpFile(file, length);
+  ASSERT_EQ(length, text.size());
+  EXPECT_EQ(std::string(buffer.get(), length), text);
+  EXPECT_EQ(buffer[length], '\0');
+}
+
 TEST(MxDiffLibSlurpFile, FailsLoudlyWhenTheStreamCannotBeRead) {
   TempWorkspace workspace;
   workspace.writeFile("folder/inner.txt", "x");

@@ -111,11 +111,36 @@ TEST(MxHelper, SplitsBasenamesAndEncodesXml) {
   MxHelper::fileBasename("noext", base, extension);
   EXPECT_EQ(base, "noext");
   EXPECT_EQ(extension, "");
+}
 
-  KELByteBuffer buffer(256, 256);
-  const std::string text = "a&b<c>\"d'";
-  MxHelper::xmlEncode(text.c_str(), text.size(), buffer);
-  EXPECT_STREQ(buffer.str(), "a&amp;b&lt;c&gt;&quot;d&apos;");
+// Paths go into one-line XML records: whatever bytes a path holds, the
+// encoded text must be well-formed element content without a line break.
+TEST(MxHelper, EncodesAnyBytesAsOneLineOfXmlContent) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"markup", "a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;"},
+      {"line ends", "a\nb\r\nc", "a&#10;b&#13;&#10;c"},
+      {"tab and delete stay", "a\tb\x7F", "a\tb\x7F"},
+      {"valid UTF-8 stays", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"NUL and control characters", std::string("a\0b\x01\x1F", 5),
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"invalid bytes", "\xFF\xC3(", "\xEF\xBF\xBD\xEF\xBF\xBD("},
+      {"cut sequence at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"non-characters U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KELByteBuffer buffer(256, 256);
+    MxHelper::xmlEncode(c.text.data(), c.text.size(), buffer);
+    EXPECT_EQ(std::string(buffer.str()), c.expected);
+  }
 }
 
 TEST(MxTestInfo, HoldsOutputsInMemoryByPath) {

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "mxdiff/mxdiff.h"
 #include "support/SampleResults.h"
@@ -32,6 +35,22 @@ std::string assertionMessage(Action action) {
     return error.what();
   }
   return "no assertion";
+}
+
+/// The number of errors Xerces reports when it parses `text` as a document.
+std::size_t xmlErrorCount(const std::string& text) {
+  xercesc::XMLPlatformUtils::Initialize();
+  std::size_t errors = 0;
+  {
+    xercesc::XercesDOMParser parser;
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                                            "summary");
+    parser.parse(source);
+    errors = parser.getErrorCount();
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  return errors;
 }
 
 /// Keeps the text written so far each time the stream is flushed.
@@ -119,6 +138,24 @@ TEST(StreamLog, PathsAreXmlEncodedAndTagsAreNot) {
       "<MasterFile>Masters/R&amp;D &lt;draft&gt;.html</MasterFile>"
       "<CurrentFile>out/a&amp;b&lt;c.html</CurrentFile></TestCaseFailureDiff>\n"
       "</TestSummary>\n");
+}
+
+// Found by fuzzing: a line break in a path split the entry over two lines,
+// and control characters or invalid UTF-8 made the summary unreadable XML.
+TEST(StreamLog, AnyPathGivesOneWellFormedLine) {
+  std::ostringstream out;
+  MxDiffStreamLog log;
+  log.open(&out);
+  deliver({ResultKind::Pass, "Masters/a\nb\r.html", std::string("out/\x01\0\xFF\xC3\xA9.html", 14)}, log);
+  log.close();
+  EXPECT_EQ(
+      out.str(),
+      "<TestSummary>\n"
+      "<TestCasePassDiff><ReturnCode>1</ReturnCode><Command/><ResultsFile/><StepNumber>0</StepNumber>"
+      "<MasterFile>Masters/a&#10;b&#13;.html</MasterFile>"
+      "<CurrentFile>out/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9.html</CurrentFile></TestCasePassDiff>\n"
+      "</TestSummary>\n");
+  EXPECT_EQ(xmlErrorCount(out.str()), 0u);
 }
 
 TEST(StreamLog, FlushesEveryLineAsItIsWritten) {

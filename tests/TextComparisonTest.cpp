@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -188,6 +191,83 @@ TEST_F(TextComparison, FileComparisonUsesTheTextInMemoryOverTheFile) {
   EXPECT_TRUE(
       MxDiffLib::textFileComparison("m.html", "nowhere.html", m_htmlRules, false, "page")->isPassed());
   EXPECT_FALSE(MxDiffLib::textFileComparison("m.html", "a.html", m_htmlRules, false, nullptr)->isPassed());
+}
+
+// Found by fuzzing: texts were compared only up to their first NUL byte, so
+// two files (UTF-16 outputs, say) that differed after it passed.
+TEST_F(TextComparison, NulBytesDoNotHideWhatFollowsThem) {
+  TempWorkspace workspace;
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    bool passes;
+  } cases[] = {
+      {"difference after a NUL", std::string("abc\0x", 5), std::string("abc\0y", 5), false},
+      {"same bytes around NULs", std::string("\0a\0b\0", 5), std::string("\0a\0b\0", 5), true},
+      {"NUL only in the master", std::string("abc\0", 4), "abc", false},
+      {"NUL at the start of the master only", std::string("\0zzz", 4), "", false},
+      {"UTF-16 texts", std::string("<\0a\0>\0", 6), std::string("<\0b\0>\0", 6), false},
+      {"carriage returns still do not count", std::string("a\r\n\0b", 5), std::string("a\n\0b", 4), true},
+      {"rules still apply after a NUL", std::string("\0<script>x</script>", 19), std::string("\0", 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace.writeFile("m.txt", c.master);
+    workspace.writeFile("a.txt", c.actual);
+    EXPECT_EQ(MxDiffLib::textFileComparison("m.txt", "a.txt", m_htmlRules, false, nullptr)->isPassed(),
+              c.passes);
+    EXPECT_EQ(MxDiffLib::textFileComparison("m.txt", "a.txt", {}, false, nullptr)->isPassed(),
+              c.passes && c.name != std::string("rules still apply after a NUL"));
+    EXPECT_EQ(
+        MxDiffLib::textFileComparison("m.txt", "a.txt", m_htmlRules, false, c.actual.c_str(), c.actual.size())
+            ->isPassed(),
+        c.passes);
+  }
+
+  // A normalized failure names the first difference behind the NUL.
+  workspace.writeFile("m.txt", std::string("ab\0cd", 5));
+  workspace.writeFile("a.txt", std::string("ab\0ce", 5));
+  const std::unique_ptr<MxDiffResult> result =
+      MxDiffLib::textFileComparison("m.txt", "a.txt", m_htmlRules, false, nullptr);
+  const auto* normalized = dynamic_cast<const MxDiffResultFailDiffNormalized*>(result.get());
+  ASSERT_NE(normalized, nullptr);
+  EXPECT_EQ(normalized->getDiffPosition(), 4u);
+}
+
+// A text engine hands the whole in-memory output over, NUL bytes included.
+TEST_F(TextComparison, TextEngineComparesTheWholeOutputInMemory) {
+  class PlainTextEngine : public MxDiffTextFileTypeEngine {
+   public:
+    PlainTextEngine() : MxDiffTextFileTypeEngine(nullptr) {}
+    std::string getOutputDirectoryTypeName() const override { return "v5DebugTXT"; }
+    std::string getMasterFileGlobExpression(const std::string&) const override { return ""; }
+  };
+  TempWorkspace workspace;
+  workspace.writeFile("m.txt", std::string("abc\0x", 5));
+  PlainTextEngine engine;
+  std::stringstream same(std::string("abc\0x", 5));
+  std::stringstream differs(std::string("abc\0y", 5));
+  EXPECT_TRUE(engine.performDiff("m.txt", "a.txt", &same)->isPassed());
+  EXPECT_FALSE(engine.performDiff("m.txt", "a.txt", &differs)->isPassed());
+}
+
+// The cleansing works on 32-bit lengths: a larger file is refused before it is read.
+TEST_F(TextComparison, FileTooLargeToCleanseIsAClearError) {
+  TempWorkspace workspace;
+  workspace.writeFile("a.txt", "x");
+  {
+    std::FILE* huge = std::fopen("m.txt", "w");
+    ASSERT_NE(huge, nullptr);
+    ASSERT_EQ(ftruncate(fileno(huge), off_t{1} << 31), 0);  // sparse: no disk, no memory
+    std::fclose(huge);
+  }
+  try {
+    MxDiffLib::textFileComparison("m.txt", "a.txt", {}, false, nullptr);
+    FAIL() << "no error";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "File too large for text comparison (over 2147483647 bytes): m.txt");
+  }
 }
 
 // Every predefined rule but two runs in time linear in the length of a line.

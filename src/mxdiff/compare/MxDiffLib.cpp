@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+#include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/I18NString.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmFile.h"
@@ -19,13 +21,14 @@
 
 namespace {
 
-// Reads the rest of `fh` into `buffer` and terminates it. `capacity` counts the
-// terminator's byte too: a read that leaves no room for it fails, so a stream
-// that holds more than was measured never overruns the buffer.
-bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity) {
+// Reads the rest of `fh` into `buffer`, terminates it and sets `total` to the
+// bytes read. `capacity` counts the terminator's byte too: a read that leaves
+// no room for it fails, so a stream that holds more than was measured never
+// overruns the buffer.
+bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity, std::size_t& total) {
   KEL_ASSERT(buffer);
   KEL_ASSERT(fh);
-  std::size_t total = 0;
+  total = 0;
   std::size_t remaining = capacity;
   while (std::feof(fh) == 0) {
     const std::size_t count = std::fread(buffer + total, 1, remaining, fh);
@@ -38,9 +41,78 @@ bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity) {
   return true;
 }
 
-void writeCleansedFile(const std::string& name, const char* text) {
+void writeCleansedFile(const std::string& name, const std::string& text) {
   const MxFileHandle file((name + ".cleansed").c_str(), "w");
-  if (file) std::fwrite(text, 1, std::strlen(text), file);
+  if (file) std::fwrite(text.data(), 1, text.size(), file);
+}
+
+// ICU's regular expressions count in 32-bit lengths; a UTF-8 text of at most
+// this many bytes never has more UTF-16 code units.
+constexpr std::uint64_t kMaxCleansedLength = std::numeric_limits<std::int32_t>::max();
+
+// `length` bytes of UTF-8 text without carriage returns, then rewritten by
+// `patterns` in order. NUL bytes are characters like any other.
+std::string cleansedText(const char* text, std::size_t length,
+                         const MxDiffNormalizationPattern& carriageReturn,
+                         const MxDiffNormalizationPatternList& patterns) {
+  KEL_ASSERT_NAMED(length <= kMaxCleansedLength, "Text too long for regular expression normalization");
+  return KEL_GUARDED([&] {
+    const I18NConverter converter("UTF-8");
+    std::u16string unicode = converter.toUnicode(text, length);
+    carriageReturn.normalizeUnicode(unicode);
+    for (const MxDiffNormalizationPattern* pattern : patterns) {
+      KEL_ASSERT(pattern);
+      pattern->normalizeUnicode(unicode);
+    }
+    return converter.fromUnicode(unicode.data(), unicode.size());
+  });
+}
+
+// A NUL-terminated array holding all of `text`, NUL bytes of its own included.
+std::unique_ptr<char[]> terminatedCopy(const std::string& text) {
+  std::unique_ptr<char[]> copy = KEL_NEW_ARRAY(char, text.size() + 1);
+  std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// Index of the first byte where the texts differ (a proper prefix differs at
+// its own length), or NO_DIFFERENCE.
+unsigned int firstDifference(const std::string& master, const std::string& current) {
+  const std::size_t shorter = std::min(master.size(), current.size());
+  std::size_t index = 0;
+  while (index < shorter && master[index] == current[index]) ++index;
+  if (index == shorter && master.size() == current.size()) return MxDiffLib::NO_DIFFERENCE;
+  KEL_ASSERT_NAMED(index < MxDiffLib::NO_DIFFERENCE, "Difference position does not fit in 32 bits");
+  return static_cast<unsigned int>(index);
+}
+
+// Cleanses and compares two texts of known length, which may hold NUL bytes:
+// a NUL byte must never end the comparison early and hide what follows it.
+// Afterwards both buffers hold the cleansed texts, NUL-terminated.
+std::unique_ptr<MxDiffResult> compareTexts(const std::string& masterName, const std::string& actualName,
+                                           std::unique_ptr<char[]>& masterBuffer, std::size_t masterLength,
+                                           std::unique_ptr<char[]>& currentBuffer, std::size_t currentLength,
+                                           const MxDiffNormalizationPatternList& patterns,
+                                           bool writeCleansedFiles) {
+  const MxDiffNormalizationPattern carriageReturn("\r", nullptr);
+  const std::string master = cleansedText(masterBuffer.get(), masterLength, carriageReturn, patterns);
+  const std::string current = cleansedText(currentBuffer.get(), currentLength, carriageReturn, patterns);
+  const unsigned int diffPosition = firstDifference(master, current);
+  if (writeCleansedFiles) {
+    writeCleansedFile(masterName, master);
+    writeCleansedFile(actualName, current);
+  }
+  std::unique_ptr<char[]> cleansedMaster = terminatedCopy(master);
+  currentBuffer = terminatedCopy(current);
+  masterBuffer = std::move(cleansedMaster);
+  return MxDiffLib::createComparisonResult(masterName, actualName, masterBuffer, currentBuffer, diffPosition,
+                                           !patterns.empty());
+}
+
+// Raises a clear error before a file too large for the text comparison is read.
+void checkComparableLength(MxFileHandle& handle, const std::string& name) {
+  KEL_ASSERT_NAMED(MxDiffLib::getFileLength(handle) <= kMaxCleansedLength,
+                   "File too large for text comparison (over 2147483647 bytes): " + name);
 }
 
 // The figures of a VMD memory-statistics text.
@@ -173,9 +245,14 @@ std::uint64_t MxDiffLib::getFileLength(std::FILE* fp) {
 }
 
 std::unique_ptr<char[]> MxDiffLib::slurpFile(MxFileHandle& fh) {
+  std::size_t length = 0;
+  return slurpFile(fh, length);
+}
+
+std::unique_ptr<char[]> MxDiffLib::slurpFile(MxFileHandle& fh, std::size_t& length) {
   const std::size_t size = static_cast<std::size_t>(getFileLength(fh)) + 1;
   std::unique_ptr<char[]> buffer = KEL_NEW_ARRAY(char, size);
-  const bool ok = readStreamContents(fh, buffer.get(), size);
+  const bool ok = readStreamContents(fh, buffer.get(), size, length);
   if (!ok) {
     buffer.reset();
     KEL_ASSERT_NAMED(ok, "Unable to read all of the contents of file ");
@@ -227,20 +304,12 @@ void MxDiffLib::cleanse(std::unique_ptr<char[]>& masterBuffer, std::unique_ptr<c
                         const MxDiffNormalizationPatternList& patterns) {
   KEL_ASSERT(masterBuffer.get());
   KEL_ASSERT(currentBuffer.get());
-  // Both texts are converted once and go through every rule as UTF-16; the
-  // lossless conversion makes this the same as converting around each rule.
-  std::u16string master = MxDiffNormalizationPattern::toUnicode(masterBuffer.get());
-  std::u16string current = MxDiffNormalizationPattern::toUnicode(currentBuffer.get());
+  // The carriage-return rule is built for this call only; it holds no state between texts.
   const MxDiffNormalizationPattern carriageReturn("\r", nullptr);
-  carriageReturn.normalizeUnicode(master);
-  carriageReturn.normalizeUnicode(current);
-  for (const MxDiffNormalizationPattern* pattern : patterns) {
-    KEL_ASSERT(pattern);
-    pattern->normalizeUnicode(master);
-    pattern->normalizeUnicode(current);
-  }
-  std::unique_ptr<char[]> cleansedMaster = MxDiffNormalizationPattern::toUtf8(master);
-  currentBuffer = MxDiffNormalizationPattern::toUtf8(current);
+  std::unique_ptr<char[]> cleansedMaster = terminatedCopy(
+      cleansedText(masterBuffer.get(), std::strlen(masterBuffer.get()), carriageReturn, patterns));
+  currentBuffer = terminatedCopy(
+      cleansedText(currentBuffer.get(), std::strlen(currentBuffer.get()), carriageReturn, patterns));
   masterBuffer = std::move(cleansedMaster);
 }
 
@@ -250,20 +319,25 @@ std::unique_ptr<MxDiffResult> MxDiffLib::textBufferComparison(const std::string&
                                                               std::unique_ptr<char[]>& currentBuffer,
                                                               const MxDiffNormalizationPatternList& patterns,
                                                               bool writeCleansedFiles) {
-  cleanse(masterBuffer, currentBuffer, patterns);
-  const unsigned int diffPosition = compareStrings(masterBuffer.get(), currentBuffer.get());
-  if (writeCleansedFiles) {
-    writeCleansedFile(masterName, masterBuffer.get());
-    writeCleansedFile(actualName, currentBuffer.get());
-  }
-  return createComparisonResult(masterName, actualName, masterBuffer, currentBuffer, diffPosition,
-                                !patterns.empty());
+  KEL_ASSERT(masterBuffer.get());
+  KEL_ASSERT(currentBuffer.get());
+  return compareTexts(masterName, actualName, masterBuffer, std::strlen(masterBuffer.get()), currentBuffer,
+                      std::strlen(currentBuffer.get()), patterns, writeCleansedFiles);
 }
 
 std::unique_ptr<MxDiffResult> MxDiffLib::textFileComparison(const std::string& masterName,
                                                             const std::string& actualName,
                                                             const MxDiffNormalizationPatternList& patterns,
                                                             bool writeCleansedFiles, const char* actualText) {
+  return textFileComparison(masterName, actualName, patterns, writeCleansedFiles, actualText,
+                            actualText ? std::strlen(actualText) : 0);
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::textFileComparison(const std::string& masterName,
+                                                            const std::string& actualName,
+                                                            const MxDiffNormalizationPatternList& patterns,
+                                                            bool writeCleansedFiles, const char* actualText,
+                                                            std::size_t actualLength) {
   MxFileHandle masterHandle(masterName.c_str(), "r");
   MxFileHandle actualHandle(actualText ? nullptr : actualName.c_str(), "r");
   // With the actual text in memory only the master file counts.
@@ -271,10 +345,22 @@ std::unique_ptr<MxDiffResult> MxDiffLib::textFileComparison(const std::string& m
       actualText ? checkOpenFiles(masterName, masterName, masterHandle, masterHandle)
                  : checkOpenFiles(masterName, actualName, masterHandle, actualHandle);
   if (missing) return missing;
-  std::unique_ptr<char[]> masterBuffer = slurpFile(masterHandle);
-  std::unique_ptr<char[]> currentBuffer = actualText ? strdupnew(actualText) : slurpFile(actualHandle);
-  return textBufferComparison(masterName, actualName, masterBuffer, currentBuffer, patterns,
-                              writeCleansedFiles);
+  checkComparableLength(masterHandle, masterName);
+  if (!actualText) checkComparableLength(actualHandle, actualName);
+
+  std::size_t masterLength = 0;
+  std::unique_ptr<char[]> masterBuffer = slurpFile(masterHandle, masterLength);
+  std::size_t currentLength = actualLength;
+  std::unique_ptr<char[]> currentBuffer;
+  if (actualText) {
+    currentBuffer = KEL_NEW_ARRAY(char, actualLength + 1);
+    std::memcpy(currentBuffer.get(), actualText, actualLength);
+    currentBuffer[actualLength] = '\0';
+  } else {
+    currentBuffer = slurpFile(actualHandle, currentLength);
+  }
+  return compareTexts(masterName, actualName, masterBuffer, masterLength, currentBuffer, currentLength,
+                      patterns, writeCleansedFiles);
 }
 
 std::unique_ptr<MxDiffResult> MxDiffLib::createComparisonResult(const std::string& masterName,

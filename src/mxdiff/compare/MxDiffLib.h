@@ -36,6 +36,9 @@ class MXDIFF_API MxDiffLib {
   /// KELAssertError "Unable to read all of the contents of file " when the
   /// stream fails or holds more than was measured.
   static std::unique_ptr<char[]> slurpFile(MxFileHandle& fh);
+  /// As slurpFile(fh), and sets `length` to the number of bytes read (without
+  /// the terminator): the text may hold NUL bytes of its own.
+  static std::unique_ptr<char[]> slurpFile(MxFileHandle& fh, std::size_t& length);
   /// Reads the whole file into `buffer` (exactly `size` bytes, no terminator).
   /// False, with both left untouched, when the file cannot be opened or not
   /// all of it can be read.
@@ -55,7 +58,8 @@ class MXDIFF_API MxDiffLib {
   static unsigned int compareStrings(const char* masterBuffer, const char* currentBuffer);
   /// Removes every carriage return from both texts, then applies `patterns`
   /// in order to both. Both buffers must hold texts; neither changes when an
-  /// error is raised.
+  /// error is raised. Raises KELAssertError "Text too long for regular
+  /// expression normalization" for a text of more than 2147483647 bytes.
   static void cleanse(std::unique_ptr<char[]>& masterBuffer, std::unique_ptr<char[]>& currentBuffer,
                       const MxDiffNormalizationPatternList& patterns);
   /// Cleanses and compares two texts; with `writeCleansedFiles`, also writes
@@ -70,11 +74,22 @@ class MXDIFF_API MxDiffLib {
                                                             bool writeCleansedFiles);
   /// Compares the master file with the actual file, or with `actualText` (the
   /// actual output held in memory, NUL-terminated) when it is not null. A
-  /// missing file gives a file-missing result.
+  /// missing file gives a file-missing result. Files are compared whole: a NUL
+  /// byte inside one is a character like any other. Raises KELAssertError
+  /// "File too large for text comparison ..." before reading a file of more
+  /// than 2147483647 bytes, which the cleansing cannot take.
   static std::unique_ptr<MxDiffResult> textFileComparison(const std::string& masterName,
                                                           const std::string& actualName,
                                                           const MxDiffNormalizationPatternList& patterns,
                                                           bool writeCleansedFiles, const char* actualText);
+  /// As above, with an in-memory actual text of `actualLength` bytes that may
+  /// hold NUL bytes of its own (`actualText[actualLength]` must be readable
+  /// and is not compared).
+  static std::unique_ptr<MxDiffResult> textFileComparison(const std::string& masterName,
+                                                          const std::string& actualName,
+                                                          const MxDiffNormalizationPatternList& patterns,
+                                                          bool writeCleansedFiles, const char* actualText,
+                                                          std::size_t actualLength);
   /// Pass for NO_DIFFERENCE; otherwise a normalized failure that takes over
   /// both buffers when `normalized`, else a plain contents-differ result that
   /// leaves them with the caller.

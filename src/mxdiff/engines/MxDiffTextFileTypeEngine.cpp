@@ -20,7 +20,8 @@ void MxDiffTextFileTypeEngine::addCleansingPatterns(const MxDiffNormalizationPat
 std::unique_ptr<MxDiffResult> MxDiffTextFileTypeEngine::performDiff(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {
+  // The whole in-memory text counts, NUL bytes included.
   const std::string actualText = actualStream ? actualStream->str() : std::string();
   return MxDiffLib::textFileComparison(masterFile, actualFile, m_cleansingPatterns, false,
-                                       actualStream ? actualText.c_str() : nullptr);
+                                       actualStream ? actualText.c_str() : nullptr, actualText.size());
 }
