@@ -103,7 +103,7 @@ TEST(MxGlob, MatchesOnlyStarAndSortsByBytes) {
   EXPECT_TRUE(files.empty());
 }
 
-TEST(MxHelper, SplitsBasenamesAndEncodesXml) {
+TEST(MxHelper, SplitsBasenames) {
   std::string base, extension;
   MxHelper::fileBasename("Q1Sales.spec", base, extension);
   EXPECT_EQ(base, "Q1Sales");
@@ -111,11 +111,35 @@ TEST(MxHelper, SplitsBasenamesAndEncodesXml) {
   MxHelper::fileBasename("noext", base, extension);
   EXPECT_EQ(base, "noext");
   EXPECT_EQ(extension, "");
+}
 
-  KELByteBuffer buffer(256, 256);
-  const std::string text = "a&b<c>\"d'";
-  MxHelper::xmlEncode(text.c_str(), text.size(), buffer);
-  EXPECT_STREQ(buffer.str(), "a&amp;b&lt;c&gt;&quot;d&apos;");
+// Whatever the bytes of a name, the summary that holds it stays well-formed
+// XML 1.0 and each entry stays on its line.
+TEST(MxHelper, EncodesAnyBytesAsWellFormedXml) {
+  const struct {
+    std::string text;
+    std::string expected;
+  } rows[] = {
+      {"plain text", "plain text"},
+      {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;"},
+      {"tab\tline\nreturn\r", "tab&#9;line&#10;return&#13;"},
+      {std::string("nul\0bell\x07\x01", 10), "nul\\x00bell\\x07\\x01"},
+      {"delete \x7f", "delete \\x7F"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"latin1 caf\xe9!", "latin1 caf\\xE9!"},
+      {"cut \xe2\x82", "cut \\xE2\\x82"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"not a character \xef\xbf\xbe", "not a character \\xEF\\xBF\\xBE"},
+      {"beyond U+10FFFF \xf4\x90\x80\x80", "beyond U+10FFFF \\xF4\\x90\\x80\\x80"},
+      {"five-byte lead \xf8\x90\x80\x80", "five-byte lead \\xF8\\x90\\x80\\x80"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.expected);
+    KELByteBuffer buffer(256, 256);
+    MxHelper::xmlEncode(row.text.data(), row.text.size(), buffer);
+    EXPECT_EQ(std::string(buffer.str(), buffer.size()), row.expected);
+  }
 }
 
 TEST(MxTestInfo, HoldsOutputsInMemoryByPath) {

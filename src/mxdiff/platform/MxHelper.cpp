@@ -1,8 +1,38 @@
 #include "mxdiff/platform/MxHelper.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "mxdiff/platform/KELByteBuffer.h"
 #include "mxdiff/platform/KELDowncastSize.h"
 #include "mxdiff/platform/KELThrowable.h"
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `index` of a character XML 1.0
+// allows, or 0.
+std::size_t xmlCharacterLength(const char* text, std::size_t length, std::size_t index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  const std::size_t sequenceLength = lead >= 0xF8   ? 0
+                                     : lead >= 0xF0 ? 4
+                                     : lead >= 0xE0 ? 3
+                                     : lead >= 0xC0 ? 2
+                                                    : 0;
+  if (sequenceLength == 0 || index + sequenceLength > length) return 0;
+  char32_t codePoint = lead & (0x7F >> sequenceLength);
+  for (std::size_t k = 1; k < sequenceLength; ++k) {
+    const auto next = static_cast<unsigned char>(text[index + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool allowed = codePoint >= smallest[sequenceLength] && codePoint <= 0x10FFFF &&
+                       (codePoint < 0xD800 || codePoint > 0xDFFF) && codePoint != 0xFFFE &&
+                       codePoint != 0xFFFF;
+  return allowed ? sequenceLength : 0;
+}
+
+}  // namespace
 
 void MxHelper::fileBasename(const std::string& fileName, std::string& base, std::string& extension) {
   const std::string::size_type dot = fileName.rfind('.');
@@ -21,25 +51,52 @@ std::uint32_t MxHelper::safe_streamsize(std::int64_t size) {
 }
 
 void MxHelper::xmlEncode(const char* text, std::size_t length, KELByteBuffer& buffer) {
-  for (std::size_t i = 0; i < length; ++i) {
-    switch (text[i]) {
+  for (std::size_t index = 0; index < length;) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    const char* replacement = nullptr;
+    switch (byte) {
       case '&':
-        buffer.append("&amp;", 5);
+        replacement = "&amp;";
         break;
       case '<':
-        buffer.append("&lt;", 4);
+        replacement = "&lt;";
         break;
       case '>':
-        buffer.append("&gt;", 4);
+        replacement = "&gt;";
         break;
       case '"':
-        buffer.append("&quot;", 6);
+        replacement = "&quot;";
         break;
       case '\'':
-        buffer.append("&apos;", 6);
+        replacement = "&apos;";
+        break;
+      case '\t':
+        replacement = "&#9;";
+        break;
+      case '\n':
+        replacement = "&#10;";
+        break;
+      case '\r':
+        replacement = "&#13;";
         break;
       default:
-        buffer.append(text + i, 1);
+        break;
+    }
+    if (replacement) {
+      buffer.append(replacement, std::strlen(replacement));
+      ++index;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      buffer.append(text + index, 1);
+      ++index;
+    } else if (const std::size_t characterLength =
+                   byte >= 0x80 ? xmlCharacterLength(text, length, index) : 0) {
+      buffer.append(text + index, characterLength);
+      index += characterLength;
+    } else {
+      char visible[8];
+      std::snprintf(visible, sizeof visible, "\\x%02X", byte);
+      buffer.append(visible, 4);
+      ++index;
     }
   }
 }
