@@ -103,7 +103,7 @@ TEST(MxGlob, MatchesOnlyStarAndSortsByBytes) {
   EXPECT_TRUE(files.empty());
 }
 
-TEST(MxHelper, SplitsBasenamesAndEncodesXml) {
+TEST(MxHelper, SplitsBasenames) {
   std::string base, extension;
   MxHelper::fileBasename("Q1Sales.spec", base, extension);
   EXPECT_EQ(base, "Q1Sales");
@@ -113,33 +113,32 @@ TEST(MxHelper, SplitsBasenamesAndEncodesXml) {
   EXPECT_EQ(extension, "");
 }
 
-// Paths go into one-line XML records: whatever bytes a path holds, the
-// encoded text must be well-formed element content without a line break.
-TEST(MxHelper, EncodesAnyBytesAsOneLineOfXmlContent) {
+// Whatever the bytes of a name, the summary that holds it stays well-formed
+// XML 1.0 and each entry stays on its line.
+TEST(MxHelper, EncodesAnyBytesAsWellFormedXml) {
   const struct {
-    const char* name;
     std::string text;
     std::string expected;
-  } cases[] = {
-      {"markup", "a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;"},
-      {"line ends", "a\nb\r\nc", "a&#10;b&#13;&#10;c"},
-      {"tab and delete stay", "a\tb\x7F", "a\tb\x7F"},
-      {"valid UTF-8 stays", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-      {"NUL and control characters", std::string("a\0b\x01\x1F", 5),
-       "a\xEF\xBF\xBD"
-       "b\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"invalid bytes", "\xFF\xC3(", "\xEF\xBF\xBD\xEF\xBF\xBD("},
-      {"cut sequence at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"non-characters U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF",
-       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  } rows[] = {
+      {"plain text", "plain text"},
+      {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;"},
+      {"tab\tline\nreturn\r", "tab&#9;line&#10;return&#13;"},
+      {std::string("nul\0bell\x07\x01", 10), "nul\\x00bell\\x07\\x01"},
+      {"delete \x7f", "delete \\x7F"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"latin1 caf\xe9!", "latin1 caf\\xE9!"},
+      {"cut \xe2\x82", "cut \\xE2\\x82"},
+      {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+      {"not a character \xef\xbf\xbe", "not a character \\xEF\\xBF\\xBE"},
+      {"beyond U+10FFFF \xf4\x90\x80\x80", "beyond U+10FFFF \\xF4\\x90\\x80\\x80"},
+      {"five-byte lead \xf8\x90\x80\x80", "five-byte lead \\xF8\\x90\\x80\\x80"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.expected);
     KELByteBuffer buffer(256, 256);
-    MxHelper::xmlEncode(c.text.data(), c.text.size(), buffer);
-    EXPECT_EQ(std::string(buffer.str()), c.expected);
+    MxHelper::xmlEncode(row.text.data(), row.text.size(), buffer);
+    EXPECT_EQ(std::string(buffer.str(), buffer.size()), row.expected);
   }
 }
 

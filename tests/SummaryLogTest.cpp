@@ -153,7 +153,7 @@ TEST(StreamLog, AnyPathGivesOneWellFormedLine) {
       "<TestSummary>\n"
       "<TestCasePassDiff><ReturnCode>1</ReturnCode><Command/><ResultsFile/><StepNumber>0</StepNumber>"
       "<MasterFile>Masters/a&#10;b&#13;.html</MasterFile>"
-      "<CurrentFile>out/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9.html</CurrentFile></TestCasePassDiff>\n"
+      "<CurrentFile>out/\\x01\\x00\\xFF\xC3\xA9.html</CurrentFile></TestCasePassDiff>\n"
       "</TestSummary>\n");
   EXPECT_EQ(xmlErrorCount(out.str()), 0u);
 }

@@ -1,5 +1,7 @@
 #include "cli/ConsoleReporter.h"
 
+#include "cli/ConsoleText.h"
+
 namespace mxcli {
 namespace {
 
@@ -19,7 +21,8 @@ void ConsoleReporter::startTest(std::size_t number, std::size_t count, const std
   std::string line = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
   // A line longer than the terminal would wrap, and "\r" could not take it back.
   const std::size_t room = m_style.width > line.size() + 4 ? m_style.width - line.size() - 1 : 3;
-  line += test.size() <= room ? test : "..." + test.substr(test.size() - (room - 3));
+  const std::string shown = shownOnConsole(test);
+  line += shown.size() <= room ? shown : "..." + shown.substr(shown.size() - (room - 3));
   m_out << kEraseLine << line << std::flush;
   m_progressShown = true;
 }
@@ -55,7 +58,7 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
   const bool passed = result.isPassed();
   ++(passed ? m_passed : m_failed);
   m_out << (passed ? coloured("PASS", kGreen) : coloured("FAIL", kRed)) << "  " << padded(result.format)
-        << "  " << result.master << " vs " << result.actual;
+        << "  " << shownOnConsole(result.master) << " vs " << shownOnConsole(result.actual);
   if (!passed) m_out << ": " << describe(result.kind);
   m_out << '\n';
   if (result.excerpt) {
@@ -69,7 +72,8 @@ void ConsoleReporter::reportError(const std::string& test, const ResultRecord& e
   ++m_failed;
   // Keep the order of the two streams when both go to one place.
   m_out.flush();
-  m_err << "ERROR  " << padded(error.format) << "  " << test << ": " << error.errorMessage << '\n';
+  m_err << "ERROR  " << padded(error.format) << "  " << shownOnConsole(test) << ": "
+        << shownOnConsole(error.errorMessage) << '\n';
   std::string::size_type start = 0;
   while (start < error.errorDetail.size()) {
     const std::string::size_type end = error.errorDetail.find('\n', start);

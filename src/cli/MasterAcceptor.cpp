@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cli/AtomicFile.h"
+#include "cli/ConsoleText.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ std::size_t MasterAcceptor::acceptAll(std::ostream& out, std::ostream& err) {
   std::size_t refused = 0;
   auto refuse = [&](const std::string& master, const std::string& reason) {
     out.flush();
-    err << "mxdiff: cannot accept " << master << ": " << reason << '\n';
+    err << "mxdiff: cannot accept " << shownOnConsole(master) << ": " << shownOnConsole(reason) << '\n';
     ++refused;
   };
   for (const Candidate& candidate : m_candidates) {
@@ -36,7 +37,8 @@ std::size_t MasterAcceptor::acceptAll(std::ostream& out, std::ostream& err) {
     } else {
       try {
         replaceFileAtomically(candidate.master, candidate.actual);
-        out << "accepted " << candidate.master << " (from " << candidate.actual << ")\n";
+        out << "accepted " << shownOnConsole(candidate.master) << " (from "
+            << shownOnConsole(candidate.actual) << ")\n";
         ++replaced;
       } catch (const std::system_error& failure) {
         refuse(candidate.master, failure.what());

@@ -4,7 +4,8 @@
 
 namespace mxcli {
 
-/// `text` as XML 1.0 character data or attribute value in a UTF-8 document:
+/// `text` as XML 1.0 character data or attribute value in a UTF-8 document,
+/// escaped as MxHelper::xmlEncode does (the summary log escapes the same way):
 /// markup characters become entities, tabs and line ends character
 /// references (so attribute values keep them), and bytes that XML cannot hold
 /// (other control characters, bytes that are not UTF-8) the visible text "\xNN".

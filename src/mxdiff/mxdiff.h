@@ -94,6 +94,7 @@
 #include "mxdiff/engines/MxDiffXlsxFileEngine.h"
 #include "mxdiff/engines/MxDiffXlwaFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
+#include "mxdiff/engines/MxDiffXmlEntityResolver.h"
 #include "mxdiff/engines/MxDiffXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xe2\x82\xac\xe2\x82\xac 5", "\xe2\x82\xac\xe2\x82\xac 6", 3, 7},
         ExcerptRow{"InvalidUtf8Escaped", "x\xff\xfe 1", "x\xff\xfe 2", 40, "x\\xFF\\xFE 1", "x\\xFF\\xFE 2",
                    10, 4},
+        ExcerptRow{"FiveByteLeadEscaped", "x\xf8\x90\x80\x80 1", "x\xf8\x90\x80\x80 2", 90,
+                   "x\\xF8\\x90\\x80\\x80 1", "x\\xF8\\x90\\x80\\x80 2", 18, 6},
         ExcerptRow{"C1ControlEscaped", "a\xc2\x85z", "a\xc2\x85y", 40, "a\\u0085z", "a\\u0085y", 7, 3}),
     [](const testing::TestParamInfo<ExcerptRow>& info) { return info.param.name; });
 

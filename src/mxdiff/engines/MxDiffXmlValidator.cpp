@@ -5,11 +5,8 @@
 #include <cstdio>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/XMLEntityResolver.hpp>
 #include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/compare/MxFileHandle.h"
@@ -22,37 +19,6 @@
 
 namespace {
 
-// An external entity that is not read: the parser finds no stream behind it.
-class RefusedInputSource : public xercesc::InputSource {
- public:
-  explicit RefusedInputSource(const XMLCh* systemId)
-      : InputSource(systemId, XercesProcess::getMemoryManager()) {}
-  xercesc::BinInputStream* makeStream() const override { return nullptr; }
-};
-
-// Lets the parser load schema documents from their locations and refuses every
-// other external entity, an external DTD above all: an output must not make the
-// parser read other files or reach the network. A parser that does not
-// validate then skips an external DTD; a validating one, which loads external
-// DTDs whatever its load-external-DTD flag says, reports that it cannot open
-// it. Stateless, so one instance serves every parser.
-class SchemaOnlyEntityResolver : public xercesc::XMLEntityResolver {
- public:
-  xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
-    switch (resource->getResourceIdentifierType()) {
-      case xercesc::XMLResourceIdentifier::SchemaGrammar:
-      case xercesc::XMLResourceIdentifier::SchemaImport:
-      case xercesc::XMLResourceIdentifier::SchemaInclude:
-      case xercesc::XMLResourceIdentifier::SchemaRedefine:
-        return nullptr;
-      default:
-        return new RefusedInputSource(resource->getSystemId());
-    }
-  }
-};
-
-SchemaOnlyEntityResolver g_entityResolver;
-
 // After slurpFile the stream stands at its end, so its position counts exactly
 // the bytes read, even when the file changed size meanwhile: the parser is
 // never handed bytes that were not read.
@@ -61,16 +27,24 @@ std::uint64_t countOfBytesRead(std::FILE* stream) {
   return position > 0 ? static_cast<std::uint64_t>(position) : 0;
 }
 
+// The path part of a "namespace path" schema location; empty for none.
+std::string schemaPathOf(const char* schemaLocation) {
+  if (!schemaLocation) return {};
+  const std::string location = schemaLocation;
+  const std::size_t blank = location.find(' ');
+  return blank == std::string::npos ? std::string() : location.substr(blank + 1);
+}
+
 }  // namespace
 
 MxDiffXmlValidator::MxDiffXmlValidator(const MxDiffXmlEngineDefinition& definition)
-    : m_definition(definition) {
+    : m_definition(definition), m_entityResolver(schemaPathOf(definition.schemaLocation).c_str()) {
   KEL_ASSERT(definition.errorHandler);
   m_parser.cacheGrammarFromParse(true);
   m_parser.useCachedGrammarInParse(true);
   m_parser.setDoNamespaces(true);
   m_parser.setLoadExternalDTD(false);
-  m_parser.setXMLEntityResolver(&g_entityResolver);
+  m_parser.setXMLEntityResolver(&m_entityResolver);
   const bool validatesSchema = definition.schemaLocation != nullptr;
   if (validatesSchema) m_parser.setExternalSchemaLocation(definition.schemaLocation);
   m_parser.setValidationScheme(validatesSchema ? xercesc::XercesDOMParser::Val_Always

@@ -7,6 +7,7 @@
 
 #include "mxdiff/engines/DOM_ParserImpl.h"
 #include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
+#include "mxdiff/engines/MxDiffXmlEntityResolver.h"
 #include "mxdiff/mxdiff_export.h"
 
 class MxDiffResult;
@@ -14,8 +15,9 @@ class MxDiffResult;
 /// Parses the actual outputs of one XML engine: checks that each is well-formed
 /// XML with consistent namespaces and, when the engine names a schema, valid
 /// against it. What went wrong is printed to standard output. Schemas are
-/// loaded once and reused for later outputs; external DTDs and other external
-/// entities are never read. One output at a time.
+/// loaded once and reused for later outputs, and only from the configured
+/// schema's folder; external DTDs and other external entities are never read
+/// (see MxDiffXmlEntityResolver). One output at a time.
 class MXDIFF_API MxDiffXmlValidator {
  public:
   /// `definition` must outlive the validator.
@@ -35,5 +37,6 @@ class MXDIFF_API MxDiffXmlValidator {
   void resetParser();
 
   const MxDiffXmlEngineDefinition& m_definition;
+  MxDiffXmlEntityResolver m_entityResolver;  // before the parser, which points at it
   DOM_ParserImpl m_parser;
 };

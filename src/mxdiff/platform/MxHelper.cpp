@@ -1,5 +1,6 @@
 #include "mxdiff/platform/MxHelper.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "mxdiff/platform/KELByteBuffer.h"
@@ -8,61 +9,27 @@
 
 namespace {
 
-// U+FFFD in UTF-8: stands for each byte that XML cannot carry.
-constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
-
-// The escaped form of the characters that are markup, and of line ends, which
-// a parser would otherwise fold or which would split a one-line record.
-const char* characterReference(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&apos;";
-    case '\n':
-      return "&#10;";
-    case '\r':
-      return "&#13;";
-    default:
-      return nullptr;
+// The length of the valid UTF-8 sequence at `index` of a character XML 1.0
+// allows, or 0.
+std::size_t xmlCharacterLength(const char* text, std::size_t length, std::size_t index) {
+  const auto lead = static_cast<unsigned char>(text[index]);
+  const std::size_t sequenceLength = lead >= 0xF8   ? 0
+                                     : lead >= 0xF0 ? 4
+                                     : lead >= 0xE0 ? 3
+                                     : lead >= 0xC0 ? 2
+                                                    : 0;
+  if (sequenceLength == 0 || index + sequenceLength > length) return 0;
+  char32_t codePoint = lead & (0x7F >> sequenceLength);
+  for (std::size_t k = 1; k < sequenceLength; ++k) {
+    const auto next = static_cast<unsigned char>(text[index + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
   }
-}
-
-// The byte length of the UTF-8 sequence at the start of `bytes` when it is
-// well-formed and encodes a character that XML 1.0 allows; 0 otherwise (other
-// control characters, surrogates, U+FFFE, U+FFFF, overlong or cut sequences).
-std::size_t xmlCharacterLength(const unsigned char* bytes, std::size_t available) {
-  const unsigned char lead = bytes[0];
-  if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (length > available) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((bytes[k] & 0xC0u) != 0x80u) return 0;
-    codePoint = (codePoint << 6) | (bytes[k] & 0x3Fu);
-  }
-  constexpr char32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallestOfLength[length] || codePoint > 0x10FFFF) return 0;
-  if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint == 0xFFFE || codePoint == 0xFFFF) return 0;
-  return length;
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool allowed = codePoint >= smallest[sequenceLength] && codePoint <= 0x10FFFF &&
+                       (codePoint < 0xD800 || codePoint > 0xDFFF) && codePoint != 0xFFFE &&
+                       codePoint != 0xFFFF;
+  return allowed ? sequenceLength : 0;
 }
 
 }  // namespace
@@ -84,21 +51,52 @@ std::uint32_t MxHelper::safe_streamsize(std::int64_t size) {
 }
 
 void MxHelper::xmlEncode(const char* text, std::size_t length, KELByteBuffer& buffer) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::size_t i = 0;
-  while (i < length) {
-    if (const char* reference = characterReference(text[i])) {
-      buffer.append(reference, std::strlen(reference));
-      ++i;
-      continue;
+  for (std::size_t index = 0; index < length;) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    const char* replacement = nullptr;
+    switch (byte) {
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
+      case '"':
+        replacement = "&quot;";
+        break;
+      case '\'':
+        replacement = "&apos;";
+        break;
+      case '\t':
+        replacement = "&#9;";
+        break;
+      case '\n':
+        replacement = "&#10;";
+        break;
+      case '\r':
+        replacement = "&#13;";
+        break;
+      default:
+        break;
     }
-    const std::size_t characterLength = xmlCharacterLength(bytes + i, length - i);
-    if (characterLength == 0) {
-      buffer.append(kReplacementCharacter, sizeof kReplacementCharacter - 1);
-      ++i;
+    if (replacement) {
+      buffer.append(replacement, std::strlen(replacement));
+      ++index;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      buffer.append(text + index, 1);
+      ++index;
+    } else if (const std::size_t characterLength =
+                   byte >= 0x80 ? xmlCharacterLength(text, length, index) : 0) {
+      buffer.append(text + index, characterLength);
+      index += characterLength;
     } else {
-      buffer.append(text + i, characterLength);
-      i += characterLength;
+      char visible[8];
+      std::snprintf(visible, sizeof visible, "\\x%02X", byte);
+      buffer.append(visible, 4);
+      ++index;
     }
   }
 }

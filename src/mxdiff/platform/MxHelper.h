@@ -16,10 +16,12 @@ class MXDIFF_API MxHelper {
   static void fileBasename(const std::string& fileName, std::string& base, std::string& extension);
   /// A stream size as a 32-bit count; raises KELThrowable when it does not fit.
   static std::uint32_t safe_streamsize(std::int64_t size);
-  /// Appends `length` bytes of UTF-8 `text` to `buffer` as XML element
-  /// content on one line: &, <, >, " and ' become entity references, line
-  /// feeds and carriage returns character references, and every byte that
-  /// XML 1.0 cannot carry (invalid UTF-8, control characters other than tab,
-  /// U+FFFE, U+FFFF) becomes U+FFFD.
+  /// Appends `length` bytes of `text` to `buffer` as XML 1.0 character data
+  /// or attribute value of a UTF-8 document, so that any bytes (file names
+  /// above all) give well-formed XML: &, <, >, " and ' become entities; tabs
+  /// and line ends character references, so that attribute values keep them
+  /// and an entry stays on one line; bytes that XML cannot hold at all (other
+  /// control characters, bytes that are not UTF-8, U+FFFE and U+FFFF) the
+  /// visible text "\xNN", one per byte.
   static void xmlEncode(const char* text, std::size_t length, KELByteBuffer& buffer);
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+/// How a forked child ended.
+struct ChildEnd {
+  bool exited = false;      ///< ended by exit; `code` holds its status
+  int code = -1;            ///< exit status, or the signal that ended the child
+  long maxResidentKiB = 0;  ///< the child's peak resident memory
+};
+
+/// Runs `body` in a forked child and waits for it; the child exits with what
+/// `body` returns (an exception counts as 99). A watchdog alarm ends a child
+/// still running after `watchdogSeconds` with SIGALRM, so a hang shows as
+/// that signal instead of stalling the test run.
+ChildEnd runInChild(const std::function<int()>& body, unsigned watchdogSeconds);
