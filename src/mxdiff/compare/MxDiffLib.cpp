@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "mxdiff/compare/MxDiffCleanser.h"
 #include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
@@ -117,20 +118,10 @@ void MxDiffLib::cleanse(std::unique_ptr<char[]>& masterBuffer, std::unique_ptr<c
                         const MxDiffNormalizationPatternList& patterns) {
   KEL_ASSERT(masterBuffer.get());
   KEL_ASSERT(currentBuffer.get());
-  // Both texts are converted once and go through every rule as UTF-16; the
-  // lossless conversion makes this the same as converting around each rule.
-  std::u16string master = MxDiffNormalizationPattern::toUnicode(masterBuffer.get());
-  std::u16string current = MxDiffNormalizationPattern::toUnicode(currentBuffer.get());
-  const MxDiffNormalizationPattern carriageReturn("\r", nullptr);
-  carriageReturn.normalizeUnicode(master);
-  carriageReturn.normalizeUnicode(current);
-  for (const MxDiffNormalizationPattern* pattern : patterns) {
-    KEL_ASSERT(pattern);
-    pattern->normalizeUnicode(master);
-    pattern->normalizeUnicode(current);
-  }
-  std::unique_ptr<char[]> cleansedMaster = MxDiffNormalizationPattern::toUtf8(master);
-  currentBuffer = MxDiffNormalizationPattern::toUtf8(current);
+  // One text after the other, so that only one is held in its working form.
+  const MxDiffCleanser cleanser(patterns);
+  std::unique_ptr<char[]> cleansedMaster = cleanser.cleanse(masterBuffer.get());
+  currentBuffer = cleanser.cleanse(currentBuffer.get());
   masterBuffer = std::move(cleansedMaster);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "mxdiff/compare/MxDiffNormalizationPattern.h"
+
+/// Cleanses texts with one list of patterns: removes every carriage return,
+/// then applies the patterns in order. Each text is converted to UTF-16 once,
+/// goes through every rule in two buffers that take turns, and is converted
+/// back once; the lossless conversion makes this the same as converting
+/// around each rule.
+class MxDiffCleanser {
+ public:
+  /// `patterns` must outlive the cleanser; raises KELAssertError
+  /// "KEL_ASSERT(pattern);" for a null entry.
+  explicit MxDiffCleanser(const MxDiffNormalizationPatternList& patterns);
+
+  /// The cleansed form of the NUL-terminated UTF-8 `text`, as a new array.
+  std::unique_ptr<char[]> cleanse(const char* text) const;
+
+ private:
+  const MxDiffNormalizationPatternList& m_patterns;
+  const MxDiffNormalizationPattern m_carriageReturn;
+};
