@@ -170,7 +170,31 @@ class MxDiffMatchFinder::Search {
     }
   }
 
-  // ICU searches, within the part of the text where matches can lie.
+  // A match starts at most a few code units before its first required text:
+  // ICU tries the starts in that window before each occurrence, in order.
+  // No other position can start a match.
+  void nearRequired() {
+    const TextBinding binding(m_finder.m_regEx, m_text, m_length);
+    const MxDiffUnicodeLiteral& required = m_finder.m_required;
+    const auto lead = static_cast<std::size_t>(m_finder.m_requiredLead);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t next = required.findIn(m_text, m_length, from);
+      if (next == kNone) return;
+      std::size_t start = std::max(from, next < lead ? 0 : next - lead);
+      while (start <= next && !matchesAt(m_finder.m_regEx, start)) ++start;
+      if (start > next) {
+        from = next + 1;
+        continue;
+      }
+      const std::size_t end = matchEnd(m_finder.m_regEx);
+      m_sink(start, end);
+      from = end;
+    }
+  }
+
+  // ICU searches, up to the end of the last required text and what may
+  // follow it.
   void searchedByIcu() {
     std::size_t limit = m_length;
     const MxDiffUnicodeLiteral& required = m_finder.m_required;
@@ -185,8 +209,7 @@ class MxDiffMatchFinder::Search {
     URegularExpression* const regEx = m_finder.m_regEx;
     const TextBinding binding(regEx, m_text, m_length);
     UErrorCode status = U_ZERO_ERROR;
-    if (limit < m_length) uregex_setRegion64(regEx, 0, static_cast<int64_t>(limit), &status);
-    checkReplacement(status);
+    uregex_setRegion64(regEx, 0, static_cast<int64_t>(limit), &status);
     while (uregex_findNext(regEx, &status)) {
       const int64_t start = uregex_start64(regEx, 0, &status);
       const int64_t end = uregex_end64(regEx, 0, &status);
@@ -257,6 +280,7 @@ MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiff
       m_boundaryRegEx(nullptr),
       m_anchor(toUnicode(hints.anchor)),
       m_required(toUnicode(hints.required)),
+      m_requiredLead(hints.requiredLead),
       m_requiredTail(hints.requiredTail),
       m_leadingRun(static_cast<char16_t>(static_cast<unsigned char>(hints.leadingRun))),
       m_trailingRun(static_cast<char16_t>(static_cast<unsigned char>(hints.trailingRun))),
@@ -307,6 +331,8 @@ void MxDiffMatchFinder::findMatches(const char16_t* text, std::size_t length, co
     search.anchored();
   } else if (m_continuation != MxDiffPatternHints::FIXED) {
     search.unanchoredFloating();
+  } else if (!m_required.empty() && m_requiredLead >= 0) {
+    search.nearRequired();
   } else {
     search.searchedByIcu();
   }

@@ -51,6 +51,7 @@ class MxDiffMatchFinder {
   URegularExpression* m_boundaryRegEx;  ///< "\b", owned, when the pattern begins with one
   MxDiffUnicodeLiteral m_anchor;
   MxDiffUnicodeLiteral m_required;
+  int m_requiredLead;
   int m_requiredTail;
   char16_t m_leadingRun;
   char16_t m_trailingRun;

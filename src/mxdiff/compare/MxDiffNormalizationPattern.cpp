@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mxdiff/compare/MxDiffMatchFinder.h"
+#include "mxdiff/compare/MxDiffMatchReplacer.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -66,23 +67,10 @@ void MxDiffNormalizationPattern::normalizeUnicode(std::u16string& text, std::u16
     text.swap(scratch);
     return;
   }
-  // The result is assembled from the pieces between matches; a text without
-  // matches stays where it is.
-  std::size_t copiedUpTo = 0;
-  bool matched = false;
-  m_finder->findMatches(text.data(), text.size(), [&](std::size_t start, std::size_t end) {
-    if (!matched) {
-      matched = true;
-      scratch.clear();
-      scratch.reserve(text.size());
-    }
-    scratch.append(text, copiedUpTo, start - copiedUpTo);
-    scratch.append(m_replacement);
-    copiedUpTo = end;
-  });
-  if (!matched) return;
-  scratch.append(text, copiedUpTo, std::u16string::npos);
-  text.swap(scratch);
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement);
+  m_finder->findMatches(text.data(), text.size(),
+                        [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
+  replacer.finish();
 }
 
 std::u16string MxDiffNormalizationPattern::toUnicode(const char* utf8Text) {

@@ -97,7 +97,7 @@ MxDiffNormalizationPatterns::MxNormalizationPatternEntry
         {CHART_TMP_NAME, "chart_tmp_[0-9]+", nullptr, Hints::startingWith("chart_tmp_"), nullptr},
         // Numbered chart object clean-up calls.
         {REMOVE_REFERENCE_CALL, "c[0-9]+\\.removeReference", nullptr,
-         Hints::anywhereContaining(".removeReference", 0), nullptr},
+         Hints::anywhereContaining(".removeReference").endingAtMostAfter(0), nullptr},
         // Image map coordinates.
         {COORDS_ATTRIBUTE, "\\bcoords=\".*?\"", nullptr,
          Hints::startingWith("coords=\"").afterWordBoundary().floatingInLine().containing("\""), nullptr},
@@ -109,7 +109,8 @@ MxDiffNormalizationPatterns::MxNormalizationPatternEntry
         // Quoted-printable encoded equals sign of mail archives.
         {QP_ENCODED_EQUALS, "=3D", "=", Hints::literalText("=3D"), nullptr},
         // Installation-specific binary folder in paths.
-        {BIN_DIRECTORY, "[\\\\/]bind?[\\\\/]", nullptr, Hints::anywhereContaining("bin", 2), nullptr},
+        {BIN_DIRECTORY, "[\\\\/]bind?[\\\\/]", nullptr,
+         Hints::anywhereContaining("bin").startingAtMostBefore(1).endingAtMostAfter(2), nullptr},
         // Spreadsheet data islands.
         {X_DATA_ELEMENT, "<x:Data>.*?</x:Data>", nullptr,
          Hints::startingWith("<x:Data>").floatingInLine().containing("</x:Data>"), nullptr},
@@ -132,9 +133,11 @@ MxDiffNormalizationPatterns::MxNormalizationPatternEntry
         {PNG_CONTENT_TAIL, "Content-Type: image/png.*", nullptr,
          Hints::startingWith("Content-Type: image/png"), nullptr},
         // Line breaks (LF or CR LF; a lone CR stays).
-        {LINE_BREAK, "((\n)|(\r\n))", nullptr, Hints::anywhereContaining("\n", 0), nullptr},
+        {LINE_BREAK, "((\n)|(\r\n))", nullptr,
+         Hints::anywhereContaining("\n").startingAtMostBefore(1).endingAtMostAfter(0), nullptr},
         // Quoted-printable soft line breaks.
-        {QP_SOFT_LINE_BREAK, "=((\n)|(\r\n))", nullptr, Hints::startingWith("=").containing("\n"), nullptr},
+        {QP_SOFT_LINE_BREAK, "=((\n)|(\r\n))", nullptr,
+         Hints::anywhereContaining("\n").startingAtMostBefore(2).endingAtMostAfter(0), nullptr},
         // CSS widths (the second range runs from "A" to "z" on purpose).
         {CSS_WIDTH, "width:[0-9]+[a-zA-z]+;", nullptr, Hints::startingWith("width:"), nullptr},
         // Script lines that format axis values, with their line ends.

@@ -28,6 +28,9 @@ struct MxDiffPatternHints {
   /// Every match contains this text, all of it after the anchor (after the
   /// match start when there is no anchor); null when unknown.
   const char* required = nullptr;
+  /// A match starts at most this many code units before the first
+  /// `required` text it contains; -1 when unknown.
+  int requiredLead = -1;
   /// A match ends at most this many code units after the end of the last
   /// `required` text it contains; -1 when unknown.
   int requiredTail = -1;
@@ -56,17 +59,25 @@ struct MxDiffPatternHints {
     hints.literal = true;
     return hints;
   }
-  /// Every match contains `text` (after its anchor) and ends at most `tail`
-  /// code units after the last one (-1: anywhere).
-  constexpr MxDiffPatternHints containing(const char* text, int tail = -1) const {
+  /// Every match contains `text` after its anchor.
+  constexpr MxDiffPatternHints containing(const char* text) const {
     MxDiffPatternHints hints = *this;
     hints.required = text;
-    hints.requiredTail = tail;
     return hints;
   }
-  /// Every match contains `text` (after its start); nothing else is known.
-  static constexpr MxDiffPatternHints anywhereContaining(const char* text, int tail = -1) {
-    return none().containing(text, tail);
+  /// Every match contains `text`; there is no anchor.
+  static constexpr MxDiffPatternHints anywhereContaining(const char* text) { return none().containing(text); }
+  /// A match starts at most `units` code units before its first required text.
+  constexpr MxDiffPatternHints startingAtMostBefore(int units) const {
+    MxDiffPatternHints hints = *this;
+    hints.requiredLead = units;
+    return hints;
+  }
+  /// A match ends at most `units` code units after its last required text.
+  constexpr MxDiffPatternHints endingAtMostAfter(int units) const {
+    MxDiffPatternHints hints = *this;
+    hints.requiredTail = units;
+    return hints;
   }
   /// The pattern begins with `c` "+" before the anchor.
   constexpr MxDiffPatternHints afterRunOf(char c) const {

@@ -5,9 +5,9 @@
 
 namespace {
 
-// Characters of report pages from the most to the least common, roughly; a
-// character not listed is rarer than all of them.
-constexpr char16_t kCommonUnits[] = u" e\"tao=<>/:;.,-_irnsldcuhpm0123456789";
+// Characters of report pages from the most to the least common, as counted
+// in generated report pages; a character not listed is rarer than all of them.
+constexpr char16_t kCommonUnits[] = u"\"l east=crdi_n<>po1hb2043567\r\n89:/y-w',STIHvfgx()kC.u";
 
 std::size_t commonness(char16_t unit) {
   const std::size_t count = sizeof(kCommonUnits) / sizeof(kCommonUnits[0]) - 1;
