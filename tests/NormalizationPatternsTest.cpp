@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "mxdiff/mxdiff.h"
 
@@ -182,6 +183,77 @@ TEST(MxDiffNormalizationPattern, FailuresNameTheirCauseAndKeepTheBuffer) {
     FAIL() << "no assertion";
   } catch (const KELAssertError& error) {
     EXPECT_STREQ(error.what(), "KEL_ASSERT(buffer.get());");
+  }
+}
+
+// Inputs on which ICU's plain replace-all takes time quadratic in a run's
+// length or overflows its backtrack stack ("Replacement using regular
+// expression failed."): each gives its result.
+struct LongInputCase {
+  const char* name;
+  Catalogue::MxNormalizationPatternsEnum id;
+  std::string input;
+  std::string expected;
+};
+
+std::vector<LongInputCase> longInputCases() {
+  const std::string blanks(1000000, ' ');
+  std::string headers = "<td aria-labelledby=\"_THIS_hdr1";
+  for (int i = 0; i < 200000; ++i) headers += " _THIS_hdr2";
+  std::string unclosedScripts;
+  std::string nextWithoutId;
+  for (int i = 0; i < 100000; ++i) {
+    unclosedScripts += "<script>x";
+    nextWithoutId += "<a name=\"nextPage\">";
+  }
+  return {
+      {"BlanksBeforeAriaLabel", Catalogue::ARIA_LABELLEDBY_HIDDENSPAN,
+       "<td" + blanks + "aria-labelledby=\"x\"  >", "<td>"},
+      {"BlanksInsideAriaLabel", Catalogue::ARIA_LABELLEDBY_HIDDENSPAN,
+       " aria-labelledby=\"" + blanks + "x\">", ">"},
+      {"BlanksWithoutAriaLabel", Catalogue::ARIA_LABELLEDBY_HIDDENSPAN, "<pre>" + blanks + "</pre>",
+       "<pre>" + blanks + "</pre>"},
+      {"BlanksBeforeId", Catalogue::ID_ATTRIBUTE, "<td" + blanks + "id=\"a\">", "<td>"},
+      {"BlanksWithoutId", Catalogue::ID_ATTRIBUTE, "<pre>" + blanks + "</pre>", "<pre>" + blanks + "</pre>"},
+      {"BlanksAfterName", Catalogue::NAME_ATTRIBUTE, "<a name=\"n\"" + blanks + ">", "<a>"},
+      {"ManyHeaders", Catalogue::ARIA_LABELLEDBY_HEADERS, headers + " c\" >", "<td >"},
+      {"UnclosedScripts", Catalogue::SCRIPT_ELEMENT, unclosedScripts, unclosedScripts},
+      {"NextWithoutId", Catalogue::NEXT_NAME_ID_ATTRIBUTES, nextWithoutId, nextWithoutId},
+  };
+}
+
+TEST(PredefinedPatterns, LongRunsAndDeepMatchesGiveResults) {
+  for (const LongInputCase& c : longInputCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(normalized(*Catalogue::getPattern(c.id), c.input) == c.expected);
+  }
+}
+
+TEST(MxDiffNormalizationPattern, RejectsHintsThatDoNotFitThePattern) {
+  using Hints = MxDiffPatternHints;
+  const struct {
+    const char* name;
+    const char* pattern;
+    Hints hints;
+  } cases[] = {
+      {"literal with metacharacters", "a.b", Hints::literalText("a.b")},
+      {"literal other than the pattern", "ab", Hints::literalText("abc")},
+      {"leading run not in the pattern", "x +y", Hints::startingWith("x").afterRunOf(' ')},
+      {"anchor beginning with the run's character", " +xy", Hints::startingWith(" x").afterRunOf(' ')},
+      {"leading run without anchor", " +x", Hints::none().afterRunOf(' ')},
+      {"trailing run escaped", "a\\ *", Hints::startingWith("a").followedByRunOf(' ')},
+      {"trailing run not in the pattern", "a *b", Hints::startingWith("a").followedByRunOf(' ')},
+      {"word boundary not in the pattern", "name", Hints::startingWith("name").afterWordBoundary()},
+      {"floating without anchor or required text", ".*x", Hints::none().floatingInLine()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const MxDiffNormalizationPattern pattern(c.pattern, nullptr, c.hints);
+      FAIL() << "accepted";
+    } catch (const KELAssertError& error) {
+      EXPECT_STREQ(error.what(), "Pattern hints do not fit the pattern");
+    }
   }
 }
 

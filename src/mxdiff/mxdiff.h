@@ -44,6 +44,8 @@
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/compare/MxDiffPatternHints.h"
+#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
 #include "mxdiff/compare/MxFileHandle.h"
 
 // Format engines

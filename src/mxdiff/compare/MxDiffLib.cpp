@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "mxdiff/compare/MxDiffCleanser.h"
 #include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
@@ -50,22 +51,10 @@ void writeCleansedFile(const std::string& name, const std::string& text) {
 // this many bytes never has more UTF-16 code units.
 constexpr std::uint64_t kMaxCleansedLength = std::numeric_limits<std::int32_t>::max();
 
-// `length` bytes of UTF-8 text without carriage returns, then rewritten by
-// `patterns` in order. NUL bytes are characters like any other.
-std::string cleansedText(const char* text, std::size_t length,
-                         const MxDiffNormalizationPattern& carriageReturn,
-                         const MxDiffNormalizationPatternList& patterns) {
+// `length` bytes of UTF-8 text, cleansed. NUL bytes are characters like any other.
+std::string cleansedText(const char* text, std::size_t length, const MxDiffCleanser& cleanser) {
   KEL_ASSERT_NAMED(length <= kMaxCleansedLength, "Text too long for regular expression normalization");
-  return KEL_GUARDED([&] {
-    const I18NConverter converter("UTF-8");
-    std::u16string unicode = converter.toUnicode(text, length);
-    carriageReturn.normalizeUnicode(unicode);
-    for (const MxDiffNormalizationPattern* pattern : patterns) {
-      KEL_ASSERT(pattern);
-      pattern->normalizeUnicode(unicode);
-    }
-    return converter.fromUnicode(unicode.data(), unicode.size());
-  });
+  return KEL_GUARDED([&] { return cleanser.cleanse(text, length); });
 }
 
 // A NUL-terminated array holding all of `text`, NUL bytes of its own included.
@@ -94,9 +83,10 @@ std::unique_ptr<MxDiffResult> compareTexts(const std::string& masterName, const 
                                            std::unique_ptr<char[]>& currentBuffer, std::size_t currentLength,
                                            const MxDiffNormalizationPatternList& patterns,
                                            bool writeCleansedFiles) {
-  const MxDiffNormalizationPattern carriageReturn("\r", nullptr);
-  const std::string master = cleansedText(masterBuffer.get(), masterLength, carriageReturn, patterns);
-  const std::string current = cleansedText(currentBuffer.get(), currentLength, carriageReturn, patterns);
+  // One text after the other, so that only one is held in its working form.
+  const MxDiffCleanser cleanser(patterns);
+  const std::string master = cleansedText(masterBuffer.get(), masterLength, cleanser);
+  const std::string current = cleansedText(currentBuffer.get(), currentLength, cleanser);
   const unsigned int diffPosition = firstDifference(master, current);
   if (writeCleansedFiles) {
     writeCleansedFile(masterName, master);
@@ -304,12 +294,10 @@ void MxDiffLib::cleanse(std::unique_ptr<char[]>& masterBuffer, std::unique_ptr<c
                         const MxDiffNormalizationPatternList& patterns) {
   KEL_ASSERT(masterBuffer.get());
   KEL_ASSERT(currentBuffer.get());
-  // The carriage-return rule is built for this call only; it holds no state between texts.
-  const MxDiffNormalizationPattern carriageReturn("\r", nullptr);
-  std::unique_ptr<char[]> cleansedMaster = terminatedCopy(
-      cleansedText(masterBuffer.get(), std::strlen(masterBuffer.get()), carriageReturn, patterns));
-  currentBuffer = terminatedCopy(
-      cleansedText(currentBuffer.get(), std::strlen(currentBuffer.get()), carriageReturn, patterns));
+  // One text after the other, so that only one is held in its working form.
+  const MxDiffCleanser cleanser(patterns);
+  std::unique_ptr<char[]> cleansedMaster = cleanser.cleanse(masterBuffer.get());
+  currentBuffer = cleanser.cleanse(currentBuffer.get());
   masterBuffer = std::move(cleansedMaster);
 }
 

@@ -1,11 +1,10 @@
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 
-#include <unicode/uregex.h>
-
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
-#include <limits>
 
+#include "mxdiff/compare/MxDiffMatchFinder.h"
+#include "mxdiff/compare/MxDiffMatchReplacer.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -14,65 +13,64 @@ namespace {
 
 constexpr const char* kTextEncoding = "UTF-8";
 
-// ICU's regular expressions count in 32-bit lengths.
-int32_t icuLength(std::size_t length) {
-  KEL_ASSERT_NAMED(length <= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()),
-                   "Text too long for regular expression normalization");
-  return static_cast<int32_t>(length);
+// Texts go back to UTF-8 in pieces of this many code units, so that no
+// second copy of a whole text is needed on the way.
+constexpr std::size_t kConversionChunk = 64 * 1024;
+
+// Calls `convert` on consecutive pieces of `text`; a piece never ends between
+// the two halves of a surrogate pair.
+template <class Convert>
+void forEachChunk(const std::u16string& text, Convert&& convert) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.size(), start + kConversionChunk);
+    if (end < text.size() && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) ++end;
+    convert(text.data() + start, end - start);
+    start = end;
+  }
 }
 
 }  // namespace
 
 MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement)
-    : m_regEx(nullptr) {
+    : MxDiffNormalizationPattern(pattern, replacement, MxDiffPatternHints::none()) {}
+
+MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement,
+                                                       const MxDiffPatternHints& hints)
+    : m_replacementIsLiteral(true) {
   KEL_ASSERT(pattern);
-  const std::u16string unicodePattern = toUnicode(pattern);
-  UParseError parseError{};
-  UErrorCode status = U_ZERO_ERROR;
-  m_regEx = uregex_open(unicodePattern.data(), icuLength(unicodePattern.size()), 0, &parseError, &status);
-  KEL_ASSERT_NAMED(m_regEx, "Regular expression compiled");
+  m_patternText = pattern;
+  m_finder = std::make_unique<MxDiffMatchFinder>(toUnicode(pattern), hints);
   setReplacementText(replacement);
 }
 
-MxDiffNormalizationPattern::~MxDiffNormalizationPattern() { uregex_close(m_regEx); }
+MxDiffNormalizationPattern::~MxDiffNormalizationPattern() = default;
 
 void MxDiffNormalizationPattern::setReplacementText(const char* replacement) {
   m_replacement = replacement ? toUnicode(replacement) : std::u16string();
+  m_replacementIsLiteral = m_replacement.find_first_of(u"$\\") == std::u16string::npos;
 }
 
 void MxDiffNormalizationPattern::normalizeText(std::unique_ptr<char[]>& buffer) const {
   KEL_ASSERT(buffer.get());
   if (buffer[0] == '\0') return;
   std::u16string text = toUnicode(buffer.get());
-  normalizeUnicode(text);
+  std::u16string scratch;
+  normalizeUnicode(text, scratch);
   buffer = toUtf8(text);
 }
 
-void MxDiffNormalizationPattern::normalizeUnicode(std::u16string& text) const {
+void MxDiffNormalizationPattern::normalizeUnicode(std::u16string& text, std::u16string& scratch) const {
   if (text.empty()) return;
-  UErrorCode status = U_ZERO_ERROR;
-  uregex_setText(m_regEx, text.data(), icuLength(text.size()), &status);
-  KEL_ASSERT_NAMED(U_SUCCESS(status), "setText failed in normalization");
-
-  // Room for the text as it is first; a rule that lengthens the text gets the
-  // room that ICU reports it needs.
-  std::u16string result(text.size(), u'\0');
-  for (;;) {
-    status = U_ZERO_ERROR;
-    const int32_t needed = uregex_replaceAll(m_regEx, m_replacement.data(), icuLength(m_replacement.size()),
-                                             result.data(), icuLength(result.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR && static_cast<std::size_t>(needed) > result.size()) {
-      result.assign(static_cast<std::size_t>(needed), u'\0');
-      continue;
-    }
-    KEL_ASSERT_NAMED(U_SUCCESS(status), "Replacement using regular expression failed.");
-    result.resize(static_cast<std::size_t>(needed));
-    break;
+  if (!m_replacementIsLiteral) {
+    m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
+    text.swap(scratch);
+    return;
   }
-  // Detach the expression from the text before the text goes away.
-  status = U_ZERO_ERROR;
-  uregex_setText(m_regEx, u"", 0, &status);
-  text.swap(result);
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement);
+  m_finder->findMatches(text.data(), text.size(),
+                        [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
+  replacer.finish();
 }
 
 std::u16string MxDiffNormalizationPattern::toUnicode(const char* utf8Text) {
@@ -82,9 +80,22 @@ std::u16string MxDiffNormalizationPattern::toUnicode(const char* utf8Text) {
 }
 
 std::unique_ptr<char[]> MxDiffNormalizationPattern::toUtf8(const std::u16string& text) {
-  const std::string bytes =
-      KEL_GUARDED([&text] { return I18NConverter(kTextEncoding).fromUnicode(text.data(), text.size()); });
-  std::unique_ptr<char[]> buffer = KEL_NEW_ARRAY(char, bytes.size() + 1);
-  std::memcpy(buffer.get(), bytes.c_str(), bytes.size() + 1);
-  return buffer;
+  return KEL_GUARDED([&text] {
+    // Measured first, then converted into an array of the exact size.
+    const I18NConverter converter(kTextEncoding);
+    std::size_t size = 0;
+    forEachChunk(text, [&](const char16_t* piece, std::size_t length) {
+      size += converter.fromUnicode(piece, length).size();
+    });
+    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    std::size_t written = 0;
+    forEachChunk(text, [&](const char16_t* piece, std::size_t length) {
+      const std::string bytes = converter.fromUnicode(piece, length);
+      KEL_ASSERT(bytes.size() <= size - written);
+      std::memcpy(buffer.get() + written, bytes.data(), bytes.size());
+      written += bytes.size();
+    });
+    buffer[written] = '\0';
+    return buffer;
+  });
 }

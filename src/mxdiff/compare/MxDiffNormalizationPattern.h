@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/mxdiff_export.h"
 
-struct URegularExpression;
+class MxDiffMatchFinder;
 class MxDiffNormalizationPattern;
 
 /// Patterns in the order in which they are applied; the list does not own them.
@@ -17,12 +18,20 @@ using MxDiffNormalizationPatternList = std::list<const MxDiffNormalizationPatter
 /// on UTF-16; UTF-8 texts are converted losslessly (invalid bytes survive, see
 /// I18NConverter). The compiled expression is reused for every text, so one
 /// rule object must not be used by two threads at once.
+///
+/// Hints about the pattern's matches (see MxDiffPatternHints) let a rule skip
+/// the parts of a text where no match can lie; the result is the same as
+/// without them. Matches are never cut short by ICU's backtrack stack limit.
 class MXDIFF_API MxDiffNormalizationPattern {
  public:
   /// Compiles `pattern` (UTF-8, ICU syntax, default flags); raises
   /// KELAssertError "Regular expression compiled" when it does not compile.
   /// `replacement` (UTF-8, ICU replacement syntax) may be null: matches are deleted.
   MxDiffNormalizationPattern(const char* pattern, const char* replacement);
+  /// The same, with what is known about every match; raises KELAssertError
+  /// "Pattern hints do not fit the pattern" when the hints contradict the
+  /// pattern's text.
+  MxDiffNormalizationPattern(const char* pattern, const char* replacement, const MxDiffPatternHints& hints);
   virtual ~MxDiffNormalizationPattern();
   MxDiffNormalizationPattern(const MxDiffNormalizationPattern&) = delete;
   MxDiffNormalizationPattern& operator=(const MxDiffNormalizationPattern&) = delete;
@@ -30,13 +39,20 @@ class MXDIFF_API MxDiffNormalizationPattern {
   /// Replaces the replacement text; null means matches are deleted.
   void setReplacementText(const char* replacement);
 
+  /// The pattern as given to the constructor (UTF-8).
+  const std::string& getPatternText() const { return m_patternText; }
+  /// The replacement text (UTF-16); empty when matches are deleted.
+  const std::u16string& getReplacementText() const { return m_replacement; }
+
   /// Rewrites the NUL-terminated UTF-8 text that `buffer` holds (it must hold
   /// one): afterwards `buffer` holds a new array with the result, and the old
   /// array is freed. An empty text keeps its array. On failure the buffer is
   /// left as it was.
   void normalizeText(std::unique_ptr<char[]>& buffer) const;
-  /// Rewrites a UTF-16 text in place.
-  void normalizeUnicode(std::u16string& text) const;
+  /// Rewrites a UTF-16 text. `scratch` is working room that callers applying
+  /// many rules reuse between them; its contents are undefined afterwards. On
+  /// failure `text` is left as it was.
+  void normalizeUnicode(std::u16string& text, std::u16string& scratch) const;
 
   /// The UTF-16 form, as rules see it, of a NUL-terminated UTF-8 text.
   static std::u16string toUnicode(const char* utf8Text);
@@ -44,6 +60,10 @@ class MXDIFF_API MxDiffNormalizationPattern {
   static std::unique_ptr<char[]> toUtf8(const std::u16string& text);
 
  private:
-  URegularExpression* m_regEx;
+  std::string m_patternText;
+  std::unique_ptr<MxDiffMatchFinder> m_finder;
   std::u16string m_replacement;
+  /// The replacement refers to no capture group and escapes nothing, so it
+  /// is copied as it is.
+  bool m_replacementIsLiteral;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/mxdiff_export.h"
 
 class MxDiffNormalizationPattern;
@@ -71,7 +72,8 @@ class MXDIFF_API MxDiffNormalizationPatterns {
   struct MxNormalizationPatternEntry {
     std::int32_t id;
     const char* pattern;
-    const char* replacement;  ///< null: matches are deleted
+    const char* replacement;   ///< null: matches are deleted
+    MxDiffPatternHints hints;  ///< what every match looks like, to skip where none can lie
     MxDiffNormalizationPattern* cached;
   };
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "mxdiff/compare/MxDiffPatternHints.h"
+#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+
+struct URegularExpression;
+
+/// Finds the matches of one normalization pattern in a UTF-16 text: exactly
+/// the matches, left to right and without overlap, that ICU's replace-all
+/// finds, but ICU is asked only where the pattern's hints leave a match
+/// possible, and blank runs at either end of a match are measured here, so
+/// that a long run neither costs time quadratic in its length nor overflows
+/// ICU's backtrack stack.
+///
+/// ICU's backtrack stack may grow as far as a match needs (its default limit
+/// makes long matches fail); it is given back after every text.
+///
+/// Holds ICU regular expressions whose text is set for each search: one
+/// finder must not search two texts at once.
+class MxDiffMatchFinder {
+ public:
+  /// Receives each match as [start, end) code-unit indexes.
+  using MatchSink = std::function<void(std::size_t start, std::size_t end)>;
+
+  /// Compiles `pattern` (ICU syntax, default flags). Raises KELAssertError
+  /// "Regular expression compiled" when it does not compile, and "Pattern
+  /// hints do not fit the pattern" when the hints contradict its text.
+  MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints);
+  ~MxDiffMatchFinder();
+  MxDiffMatchFinder(const MxDiffMatchFinder&) = delete;
+  MxDiffMatchFinder& operator=(const MxDiffMatchFinder&) = delete;
+
+  /// Hands every match in text[0, length) to `sink`, in order. Raises
+  /// KELAssertError "Replacement using regular expression failed." when ICU
+  /// fails.
+  void findMatches(const char16_t* text, std::size_t length, const MatchSink& sink) const;
+  /// ICU's own replace-all of `replacement` (ICU replacement syntax) into
+  /// `result`, for replacements that refer to capture groups.
+  void replaceAll(const char16_t* text, std::size_t length, const std::u16string& replacement,
+                  std::u16string& result) const;
+
+ private:
+  class Search;
+
+  URegularExpression* m_regEx;          ///< the whole pattern
+  URegularExpression* m_coreRegEx;      ///< without its leading and trailing runs; owned unless m_regEx
+  URegularExpression* m_boundaryRegEx;  ///< "\b", owned, when the pattern begins with one
+  MxDiffUnicodeLiteral m_anchor;
+  MxDiffUnicodeLiteral m_required;
+  int m_requiredLead;
+  int m_requiredTail;
+  char16_t m_leadingRun;
+  char16_t m_trailingRun;
+  MxDiffPatternHints::Continuation m_continuation;
+  bool m_literal;
+};

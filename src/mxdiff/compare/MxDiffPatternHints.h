@@ -1,0 +1,112 @@
+#pragma once
+
+/// What every match of a normalization pattern is known to look like, written
+/// beside the pattern in the catalogue. With it a rule asks ICU for a match
+/// only where one can start, and stops as soon as none can follow; the matches
+/// found stay exactly those of ICU's replace-all. A hint must hold for every
+/// possible match of its pattern: a wrong hint changes results.
+///
+/// Rows are written with the builders, for example
+/// `MxDiffPatternHints::startingWith("<script").floating().containing("</script>")`.
+struct MxDiffPatternHints {
+  /// What follows the anchor, as far as it tells whether later anchors can match.
+  enum Continuation {
+    /// Nothing is known.
+    FIXED,
+    /// `.*?` or `.*` without DOTALL: when the pattern (without its leading
+    /// word boundary) fails at an anchor, it fails at every later anchor before
+    /// the next line terminator, since the `.*` of an earlier anchor could
+    /// have absorbed the difference.
+    FLOATING_IN_LINE,
+    /// The same with DOTALL: it fails at every later anchor.
+    FLOATING
+  };
+
+  /// Every match starts with this text, after the leading run if there is
+  /// one; null when unknown (every position may start a match).
+  const char* anchor = nullptr;
+  /// Every match contains this text, all of it after the anchor (after the
+  /// match start when there is no anchor); null when unknown.
+  const char* required = nullptr;
+  /// A match starts at most this many code units before the first
+  /// `required` text it contains; -1 when unknown.
+  int requiredLead = -1;
+  /// A match ends at most this many code units after the end of the last
+  /// `required` text it contains; -1 when unknown.
+  int requiredTail = -1;
+  /// Not 0: the pattern begins with this character and "+", and the anchor
+  /// (which begins with another character) follows that run.
+  char leadingRun = 0;
+  /// Not 0: the pattern ends with this character and "*".
+  char trailingRun = 0;
+  /// The pattern begins with "\b", right before the anchor.
+  bool leadingBoundary = false;
+  Continuation continuation = FIXED;
+  /// The pattern is the anchor text itself, without any metacharacter.
+  bool literal = false;
+
+  /// Nothing is known: ICU searches the whole text.
+  static constexpr MxDiffPatternHints none() { return MxDiffPatternHints(); }
+  /// Every match starts with `anchor`.
+  static constexpr MxDiffPatternHints startingWith(const char* anchor) {
+    MxDiffPatternHints hints;
+    hints.anchor = anchor;
+    return hints;
+  }
+  /// The pattern is exactly `text`, with no metacharacter: every occurrence is a match.
+  static constexpr MxDiffPatternHints literalText(const char* text) {
+    MxDiffPatternHints hints = startingWith(text);
+    hints.literal = true;
+    return hints;
+  }
+  /// Every match contains `text` after its anchor.
+  constexpr MxDiffPatternHints containing(const char* text) const {
+    MxDiffPatternHints hints = *this;
+    hints.required = text;
+    return hints;
+  }
+  /// Every match contains `text`; there is no anchor.
+  static constexpr MxDiffPatternHints anywhereContaining(const char* text) { return none().containing(text); }
+  /// A match starts at most `units` code units before its first required text.
+  constexpr MxDiffPatternHints startingAtMostBefore(int units) const {
+    MxDiffPatternHints hints = *this;
+    hints.requiredLead = units;
+    return hints;
+  }
+  /// A match ends at most `units` code units after its last required text.
+  constexpr MxDiffPatternHints endingAtMostAfter(int units) const {
+    MxDiffPatternHints hints = *this;
+    hints.requiredTail = units;
+    return hints;
+  }
+  /// The pattern begins with `c` "+" before the anchor.
+  constexpr MxDiffPatternHints afterRunOf(char c) const {
+    MxDiffPatternHints hints = *this;
+    hints.leadingRun = c;
+    return hints;
+  }
+  /// The pattern ends with `c` "*".
+  constexpr MxDiffPatternHints followedByRunOf(char c) const {
+    MxDiffPatternHints hints = *this;
+    hints.trailingRun = c;
+    return hints;
+  }
+  /// The pattern begins with "\b" before the anchor.
+  constexpr MxDiffPatternHints afterWordBoundary() const {
+    MxDiffPatternHints hints = *this;
+    hints.leadingBoundary = true;
+    return hints;
+  }
+  /// See FLOATING_IN_LINE.
+  constexpr MxDiffPatternHints floatingInLine() const {
+    MxDiffPatternHints hints = *this;
+    hints.continuation = FLOATING_IN_LINE;
+    return hints;
+  }
+  /// See FLOATING.
+  constexpr MxDiffPatternHints floating() const {
+    MxDiffPatternHints hints = *this;
+    hints.continuation = FLOATING;
+    return hints;
+  }
+};
