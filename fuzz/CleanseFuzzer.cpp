@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every byte, NUL characters included, through each rule as UTF-16.
   std::u16string text = I18NConverter("UTF-8").toUnicode(bytes.data(), bytes.size());
-  for (const MxDiffNormalizationPattern* pattern : patterns) pattern->normalizeUnicode(text);
+  std::u16string scratch;
+  for (const MxDiffNormalizationPattern* pattern : patterns) pattern->normalizeUnicode(text, scratch);
   return 0;
 }
