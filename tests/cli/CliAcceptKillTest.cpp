@@ -182,7 +182,7 @@ TEST_F(CliAcceptKill, EveryMasterIsOldOrNewWhereverTheRunIsKilled) {
 
   // Right after the n-th file created or renamed in the masters folder: while
   // a temporary file is being written, or just after one replaced a master.
-  for (std::size_t events = 1; events <= 2 * kFailing; events += 8) {
+  for (std::size_t events = 1; events <= std::size_t{2} * kFailing; events += 8) {
     SCOPED_TRACE("killed after " + std::to_string(events) + " file events");
     FolderWatch watch(kMastersFolder, IN_CREATE | IN_MOVED_TO);
     const pid_t pid = startAccept();
