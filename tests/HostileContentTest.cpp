@@ -84,8 +84,8 @@ struct ContentCase {
   }
 };
 
-const std::string kBinary = randomBytes(64 * 1024, 1);
-const std::string kOtherBinary = randomBytes(64 * 1024, 2);
+const std::string kBinary = randomBytes(std::size_t{64} << 10, 1);
+const std::string kOtherBinary = randomBytes(std::size_t{64} << 10, 2);
 
 using T = const std::string&;
 
@@ -156,7 +156,8 @@ TEST_F(HostileContent, TextsThatDifferOnlyAfterANulByteFail) {
   const std::string master = before + std::string(1, '\0') + " and a regression hidden here\n";
   const std::string actual = before + std::string(1, '\0') + " and something else entirely\n";
   for (const EngineUnderTest& entry : allEngines()) {
-    if (judgesBy(entry.name) != Judges::Text) continue;  // a NUL makes XML ill-formed; VMD counts figures only
+    if (judgesBy(entry.name) != Judges::Text)
+      continue;  // a NUL makes XML ill-formed; VMD counts figures only
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
     const auto [masterFile, actualFile] = pairOf(*probe);

@@ -4,6 +4,7 @@
 // connection and stays within bounded memory; the layout-data schema is read
 // from its configured folder only, and keeps its includes from there.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
-#include "support/FileOpenWatch.h"
+#include "support/FolderWatch.h"
 #include "support/ForkedChild.h"
 #include "support/LoopbackListener.h"
 #include "support/TempWorkspace.h"
@@ -119,7 +120,7 @@ class HostileXml : public ::testing::Test {
     m_workspace.writeFile("../outside/permissive.xsd", kPermissiveSchema);
     m_workspace.writeFile("../outside/other.xsd", schemaDocument("urn:other", ""));
     m_outside = fs::canonical("../outside").string();
-    m_watch = std::make_unique<FileOpenWatch>(m_outside);
+    m_watch = std::make_unique<FolderWatch>(m_outside, IN_OPEN);
   }
 
   AttackTargets targets() const { return {m_outside, m_listener.url("")}; }
@@ -127,7 +128,7 @@ class HostileXml : public ::testing::Test {
 
   /// Checks that the last verification read no outside file and made no connection.
   void expectNothingReadOrFetched() {
-    EXPECT_EQ(m_watch->takeOpened(), std::vector<std::string>{});
+    EXPECT_EQ(m_watch->take(), std::vector<std::string>{});
     EXPECT_FALSE(m_listener.takeConnected()) << "the parser connected to " << m_listener.url("");
   }
 
@@ -135,7 +136,7 @@ class HostileXml : public ::testing::Test {
   ConsoleCapture m_console;  // the engines print why an output failed
   LoopbackListener m_listener;
   std::string m_outside;
-  std::unique_ptr<FileOpenWatch> m_watch;
+  std::unique_ptr<FolderWatch> m_watch;
 };
 
 /// One hostile document: its document type declaration and the entity
@@ -343,11 +344,11 @@ TEST_F(LayoutDataSchemaHints, ConfiguredSchemaKeepsItsIncludesFromItsOwnFolder) 
       schemaDocument(kLayoutNamespace,
                      "<xs:simpleType name=\"valueType\"><xs:restriction base=\"xs:integer\">"
                      "<xs:maxInclusive value=\"9\"/></xs:restriction></xs:simpleType>"));
-  FileOpenWatch schemaFolder(kSchemaFolder);
+  FolderWatch schemaFolder(kSchemaFolder, IN_OPEN);
 
   EXPECT_EQ(verdictsFromDiskAndMemory("<?xml version=\"1.0\"?>\n" + layoutData("7")), "pass, pass");
   EXPECT_EQ(verdictsFromDiskAndMemory("<?xml version=\"1.0\"?>\n" + layoutData("12")), "fail, fail");
-  std::vector<std::string> opened = schemaFolder.takeOpened();
+  std::vector<std::string> opened = schemaFolder.take();
   EXPECT_NE(std::find(opened.begin(), opened.end(), "pages.xsd"), opened.end());
 }
 
@@ -356,7 +357,7 @@ TEST_F(LayoutDataSchemaHints, ConfiguredSchemaCannotIncludeFromOutsideItsFolder)
       kSchemaPath, schemaDocument(kLayoutNamespace, "<xs:include schemaLocation=\"" +
                                                         outsideUrl("pages.xsd") + "\"/>" + kLayoutElement));
   m_workspace.writeFile("../outside/pages.xsd", schemaDocument(kLayoutNamespace, kPageType));
-  m_watch->takeOpened();  // the writing above
+  m_watch->take();  // the writing above
 
   const std::string document = "<?xml version=\"1.0\"?>\n" + layoutData("1");
   EXPECT_EQ(verdictsFromDiskAndMemory(document), "fail, fail");

@@ -1,5 +1,6 @@
 #include "support/ForkedChild.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +22,30 @@ ChildEnd runInChild(const std::function<int()>& body, unsigned watchdogSeconds) 
     std::fflush(nullptr);
     _exit(code);  // no exit handlers: they belong to the parent
   }
+  return waitForChild(child);
+}
+
+pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    execv(executable.c_str(), argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+ChildEnd waitForChild(pid_t pid) {
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
   ChildEnd end;
   end.exited = WIFEXITED(status);
   end.code = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);

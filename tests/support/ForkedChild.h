@@ -1,8 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <sys/types.h>
 
-/// How a forked child ended.
+#include <functional>
+#include <string>
+#include <vector>
+
+/// How a child process ended.
 struct ChildEnd {
   bool exited = false;      ///< ended by exit; `code` holds its status
   int code = -1;            ///< exit status, or the signal that ended the child
@@ -14,3 +18,11 @@ struct ChildEnd {
 /// still running after `watchdogSeconds` with SIGALRM, so a hang shows as
 /// that signal instead of stalling the test run.
 ChildEnd runInChild(const std::function<int()>& body, unsigned watchdogSeconds);
+
+/// Starts `executable` with `arguments` in the current folder, its standard
+/// output and error going to /dev/null, and returns at once with its process
+/// id. Raises std::runtime_error when it cannot fork.
+pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments);
+
+/// Waits for the child `pid` to end.
+ChildEnd waitForChild(pid_t pid);
