@@ -51,8 +51,9 @@ bool isXmlText(const std::string& text) {
     }
     const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (codePoint < smallest[length] || codePoint > 0x10FFFF) return false;
+    // DEL is allowed by XML but written visibly, like the other control characters.
     const bool xmlChar = codePoint == 0x9 || codePoint == 0xA || codePoint == 0xD ||
-                         (codePoint >= 0x20 && codePoint <= 0xD7FF) ||
+                         (codePoint >= 0x20 && codePoint <= 0xD7FF && codePoint != 0x7F) ||
                          (codePoint >= 0xE000 && codePoint <= 0xFFFD) || codePoint >= 0x10000;
     if (!xmlChar) return false;
     i += length;
