@@ -237,4 +237,50 @@ TEST_F(SharedGenerators, PagesCleanseAsWithPlainReplaceAll) {
   }
 }
 
+// Rules rewrite a text where it stands: forwards behind the search, or by
+// moving the beginning when the changes lie near it, or into a second buffer
+// when a match is shorter than its replacement. Long texts whose matches lie
+// where each way is taken, with rules without hints.
+struct InPlaceCase {
+  const char* name;
+  const char* pattern;
+  const char* replacement;
+  std::string text;
+};
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(RewritingInPlace, EqualsPlainReplaceAll) {
+  const std::string filler = repeated("abc def ", 20000);
+  const InPlaceCase cases[] = {
+      {"one match near the start", "<title>[^<]*</title>", nullptr, "<title>x</title>" + filler},
+      {"one match near the end", "<title>[^<]*</title>", "T", filler + "<title>x</title>."},
+      {"matches at both ends", "<b>[0-9]*</b>", nullptr,
+       "<b>1</b>" + filler + "<b>22</b>" + filler + "<b>3</b>"},
+      {"dense matches", "id=\"[0-9]+\"", "id", repeated("<td id=\"123\">cell</td>", 20000)},
+      {"dense, as long as the replacement", "[0-9]{3}", "###", repeated("<td id=\"123\">cell</td>", 20000)},
+      {"a longer replacement after rewriting began", "a+", "XX", repeated("b aaaa ", 20000) + "a" + filler},
+      {"a longer replacement near the start", "a+", "XX", "a" + filler + repeated("b aaaa ", 20000)},
+      {"empty matches", "x*", "-", repeated("yx", 5000)},
+      {"a lookbehind", "(?<=q)z+", nullptr, repeated("qzzz qz z ", 20000)},
+      {"dense matches near the start", "id=\"[0-9]+\"", nullptr,
+       repeated("<td id=\"123\">cell</td>", 2000) + filler},
+      {"a word boundary after each match", "\\bab", nullptr, repeated("abab ab", 30000)},
+      // The search must see the text as it was: "a-" before "ab" would make a boundary.
+      {"a replacement that would make a word boundary", "\\bab", "a-", repeated("ab", 50000)},
+  };
+  for (const InPlaceCase& rule : cases) {
+    SCOPED_TRACE(rule.name);
+    const MxDiffNormalizationPattern pattern(rule.pattern, rule.replacement);
+    // The same rule twice: the second sees a text whose beginning moved.
+    const MxDiffNormalizationPatternList rules = {&pattern, &pattern};
+    const PlainCleanser plain(rules);
+    ASSERT_TRUE(sameBytes(plain.cleanse(rule.text), optimizedCleansing(rule.text, rules)));
+  }
+}
+
 }  // namespace

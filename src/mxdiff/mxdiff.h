@@ -46,6 +46,7 @@
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+#include "mxdiff/compare/MxDiffUnicodeText.h"
 #include "mxdiff/compare/MxFileHandle.h"
 
 // Format engines

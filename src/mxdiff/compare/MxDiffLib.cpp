@@ -42,35 +42,32 @@ bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity, std::
   return true;
 }
 
-void writeCleansedFile(const std::string& name, const std::string& text) {
+void writeCleansedFile(const std::string& name, const char* text, std::size_t length) {
   const MxFileHandle file((name + ".cleansed").c_str(), "w");
-  if (file) std::fwrite(text.data(), 1, text.size(), file);
+  if (file) std::fwrite(text, 1, length, file);
 }
 
 // ICU's regular expressions count in 32-bit lengths; a UTF-8 text of at most
 // this many bytes never has more UTF-16 code units.
 constexpr std::uint64_t kMaxCleansedLength = std::numeric_limits<std::int32_t>::max();
 
-// `length` bytes of UTF-8 text, cleansed. NUL bytes are characters like any other.
-std::string cleansedText(const char* text, std::size_t length, const MxDiffCleanser& cleanser) {
+// Cleanses `length` bytes of UTF-8 text where they stand. NUL bytes are
+// characters like any other.
+void cleanseText(std::unique_ptr<char[]>& text, std::size_t& length, MxDiffCleanser& cleanser) {
   KEL_ASSERT_NAMED(length <= kMaxCleansedLength, "Text too long for regular expression normalization");
-  return KEL_GUARDED([&] { return cleanser.cleanse(text, length); });
-}
-
-// A NUL-terminated array holding all of `text`, NUL bytes of its own included.
-std::unique_ptr<char[]> terminatedCopy(const std::string& text) {
-  std::unique_ptr<char[]> copy = KEL_NEW_ARRAY(char, text.size() + 1);
-  std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-  return copy;
+  KEL_GUARDED([&] { cleanser.cleanseInPlace(text, length); });
 }
 
 // Index of the first byte where the texts differ (a proper prefix differs at
 // its own length), or NO_DIFFERENCE.
-unsigned int firstDifference(const std::string& master, const std::string& current) {
-  const std::size_t shorter = std::min(master.size(), current.size());
-  std::size_t index = 0;
-  while (index < shorter && master[index] == current[index]) ++index;
-  if (index == shorter && master.size() == current.size()) return MxDiffLib::NO_DIFFERENCE;
+unsigned int firstDifference(const char* master, std::size_t masterLength, const char* current,
+                             std::size_t currentLength) {
+  const std::size_t shorter = std::min(masterLength, currentLength);
+  if (masterLength == currentLength && std::memcmp(master, current, shorter) == 0) {
+    return MxDiffLib::NO_DIFFERENCE;
+  }
+  const std::size_t index =
+      static_cast<std::size_t>(std::mismatch(master, master + shorter, current).first - master);
   KEL_ASSERT_NAMED(index < MxDiffLib::NO_DIFFERENCE, "Difference position does not fit in 32 bits");
   return static_cast<unsigned int>(index);
 }
@@ -83,18 +80,17 @@ std::unique_ptr<MxDiffResult> compareTexts(const std::string& masterName, const 
                                            std::unique_ptr<char[]>& currentBuffer, std::size_t currentLength,
                                            const MxDiffNormalizationPatternList& patterns,
                                            bool writeCleansedFiles) {
-  // One text after the other, so that only one is held in its working form.
-  const MxDiffCleanser cleanser(patterns);
-  const std::string master = cleansedText(masterBuffer.get(), masterLength, cleanser);
-  const std::string current = cleansedText(currentBuffer.get(), currentLength, cleanser);
-  const unsigned int diffPosition = firstDifference(master, current);
+  // One text after the other, in one working storage, so that only one is
+  // held in its working form.
+  MxDiffCleanser cleanser(patterns);
+  cleanseText(masterBuffer, masterLength, cleanser);
+  cleanseText(currentBuffer, currentLength, cleanser);
+  const unsigned int diffPosition =
+      firstDifference(masterBuffer.get(), masterLength, currentBuffer.get(), currentLength);
   if (writeCleansedFiles) {
-    writeCleansedFile(masterName, master);
-    writeCleansedFile(actualName, current);
+    writeCleansedFile(masterName, masterBuffer.get(), masterLength);
+    writeCleansedFile(actualName, currentBuffer.get(), currentLength);
   }
-  std::unique_ptr<char[]> cleansedMaster = terminatedCopy(master);
-  currentBuffer = terminatedCopy(current);
-  masterBuffer = std::move(cleansedMaster);
   return MxDiffLib::createComparisonResult(masterName, actualName, masterBuffer, currentBuffer, diffPosition,
                                            !patterns.empty());
 }

@@ -285,7 +285,9 @@ MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiff
       m_leadingRun(static_cast<char16_t>(static_cast<unsigned char>(hints.leadingRun))),
       m_trailingRun(static_cast<char16_t>(static_cast<unsigned char>(hints.trailingRun))),
       m_continuation(hints.continuation),
-      m_literal(hints.literal) {
+      m_literal(hints.literal),
+      // "(?<" also opens a named group; such patterns are treated alike.
+      m_looksFarBehind(pattern.find(u"(?<") != std::u16string::npos) {
   m_regEx = compile(pattern);
   try {
     const std::u16string& anchor = m_anchor.getText();

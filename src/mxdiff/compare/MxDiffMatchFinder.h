@@ -42,6 +42,10 @@ class MxDiffMatchFinder {
   /// `result`, for replacements that refer to capture groups.
   void replaceAll(const char16_t* text, std::size_t length, const std::u16string& replacement,
                   std::u16string& result) const;
+  /// True when, after reporting a match, the search may read more than one
+  /// code unit before the match's start: the pattern may hold a lookbehind.
+  /// Word boundaries and line anchors look one unit back.
+  bool looksFarBehind() const { return m_looksFarBehind; }
 
  private:
   class Search;
@@ -57,4 +61,5 @@ class MxDiffMatchFinder {
   char16_t m_trailingRun;
   MxDiffPatternHints::Continuation m_continuation;
   bool m_literal;
+  bool m_looksFarBehind;
 };

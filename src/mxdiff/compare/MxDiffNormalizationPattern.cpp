@@ -5,6 +5,7 @@
 
 #include "mxdiff/compare/MxDiffMatchFinder.h"
 #include "mxdiff/compare/MxDiffMatchReplacer.h"
+#include "mxdiff/compare/MxDiffUnicodeText.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -15,7 +16,7 @@ constexpr const char* kTextEncoding = "UTF-8";
 
 // Texts go back to UTF-8 in pieces of this many code units, so that no
 // second copy of a whole text is needed on the way.
-constexpr std::size_t kConversionChunk = 64 * 1024;
+constexpr std::size_t kConversionChunk = std::size_t{64} * 1024;
 
 // Calls `convert` on consecutive pieces of `text`; a piece never ends between
 // the two halves of a surrogate pair.
@@ -61,13 +62,25 @@ void MxDiffNormalizationPattern::normalizeText(std::unique_ptr<char[]>& buffer) 
 }
 
 void MxDiffNormalizationPattern::normalizeUnicode(std::u16string& text, std::u16string& scratch) const {
+  MxDiffUnicodeText movable;
+  movable.takeFrom(text);
+  try {
+    normalizeUnicode(movable, scratch);
+  } catch (...) {
+    movable.moveTo(text);
+    throw;
+  }
+  movable.moveTo(text);
+}
+
+void MxDiffNormalizationPattern::normalizeUnicode(MxDiffUnicodeText& text, std::u16string& scratch) const {
   if (text.empty()) return;
   if (!m_replacementIsLiteral) {
     m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
-    text.swap(scratch);
+    text.takeFrom(scratch);
     return;
   }
-  MxDiffMatchReplacer replacer(text, scratch, m_replacement);
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
   m_finder->findMatches(text.data(), text.size(),
                         [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
   replacer.finish();

@@ -9,6 +9,7 @@
 
 class MxDiffMatchFinder;
 class MxDiffNormalizationPattern;
+class MxDiffUnicodeText;
 
 /// Patterns in the order in which they are applied; the list does not own them.
 using MxDiffNormalizationPatternList = std::list<const MxDiffNormalizationPattern*>;
@@ -50,9 +51,12 @@ class MXDIFF_API MxDiffNormalizationPattern {
   /// left as it was.
   void normalizeText(std::unique_ptr<char[]>& buffer) const;
   /// Rewrites a UTF-16 text. `scratch` is working room that callers applying
-  /// many rules reuse between them; its contents are undefined afterwards. On
-  /// failure `text` is left as it was.
+  /// many rules reuse between them; its contents are undefined afterwards.
+  /// The text is rewritten while the search goes on: on failure its contents
+  /// are undefined.
   void normalizeUnicode(std::u16string& text, std::u16string& scratch) const;
+  /// The same on a text whose beginning may move (see MxDiffUnicodeText).
+  void normalizeUnicode(MxDiffUnicodeText& text, std::u16string& scratch) const;
 
   /// The UTF-16 form, as rules see it, of a NUL-terminated UTF-8 text.
   static std::u16string toUnicode(const char* utf8Text);

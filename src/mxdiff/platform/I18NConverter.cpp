@@ -70,7 +70,13 @@ I18NConverter::~I18NConverter() { ucnv_close(m_converter); }
 
 std::u16string I18NConverter::toUnicode(const char* bytes, std::size_t length) const {
   std::u16string text;
-  if (length == 0) return text;
+  toUnicode(bytes, length, text);
+  return text;
+}
+
+void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16string& text) const {
+  text.clear();
+  if (length == 0) return;
   ucnv_resetToUnicode(m_converter);
   // Most encodings give at most one UTF-16 unit per byte; the loop grows the room otherwise.
   text.resize(length + 1);
@@ -91,7 +97,6 @@ std::u16string I18NConverter::toUnicode(const char* bytes, std::size_t length) c
     break;
   }
   text.resize(written);
-  return text;
 }
 
 std::string I18NConverter::fromUnicode(const char16_t* text, std::size_t length) const {
@@ -118,4 +123,17 @@ std::string I18NConverter::fromUnicode(const char16_t* text, std::size_t length)
   }
   bytes.resize(written);
   return bytes;
+}
+
+std::size_t I18NConverter::fromUnicode(const char16_t* text, std::size_t length, char* target,
+                                       std::size_t capacity) const {
+  if (length == 0) return 0;
+  ucnv_resetFromUnicode(m_converter);
+  const UChar* source = text;
+  char* written = target;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_fromUnicode(m_converter, &written, target + capacity, &source, text + length, nullptr, true, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) return npos;
+  if (U_FAILURE(status)) conversionFailed("Conversion to", m_encodingName, status);
+  return static_cast<std::size_t>(written - target);
 }

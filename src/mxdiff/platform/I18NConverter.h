@@ -34,8 +34,19 @@ class MXDIFF_API I18NConverter {
 
   /// The UTF-16 form of `length` bytes.
   std::u16string toUnicode(const char* bytes, std::size_t length) const;
+  /// The UTF-16 form of `length` bytes, written into `text`, whose storage is
+  /// reused: converting text after text into one string allocates only when
+  /// a text is longer than every earlier one.
+  void toUnicode(const char* bytes, std::size_t length, std::u16string& text) const;
   /// `length` UTF-16 code units in this converter's encoding.
   std::string fromUnicode(const char16_t* text, std::size_t length) const;
+  /// Writes `length` UTF-16 code units in this converter's encoding into
+  /// `target`, which has room for `capacity` bytes, and returns the bytes
+  /// written; `npos` when they do not fit (the target's contents are then
+  /// undefined).
+  std::size_t fromUnicode(const char16_t* text, std::size_t length, char* target, std::size_t capacity) const;
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   const std::string& getEncodingName() const { return m_encodingName; }
 
