@@ -1,5 +1,6 @@
 #include "mxdiff/compare/MxDiffMatchReplacer.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "mxdiff/compare/MxDiffUnicodeText.h"
@@ -95,8 +96,9 @@ void MxDiffMatchReplacer::rewriteInPlaceUpTo(std::size_t limit) {
     m_written += m_replacement.size();
     m_readUpTo = end;
   }
-  if (m_applied == m_pending.size()) {
-    m_pending.clear();
+  // The list keeps only the matches still to rewrite, and keeps its storage.
+  if (m_applied > 0 && m_applied >= m_pending.size() / 2) {
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_applied));
     m_applied = 0;
   }
 }

@@ -4,6 +4,8 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <iterator>
+
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace {
@@ -78,25 +80,23 @@ void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16str
   text.clear();
   if (length == 0) return;
   ucnv_resetToUnicode(m_converter);
-  // Most encodings give at most one UTF-16 unit per byte; the loop grows the room otherwise.
-  text.resize(length + 1);
+  // Most encodings give at most one UTF-16 unit per byte. The text grows
+  // from pieces converted in a small buffer: a large text is then written
+  // once, not first cleared and then converted.
+  text.reserve(length);
+  UChar piece[16 * 1024];
   const char* source = bytes;
   const char* const sourceEnd = bytes + length;
-  std::size_t written = 0;
   for (;;) {
-    UChar* target = text.data() + written;
+    UChar* target = piece;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(m_converter, &target, text.data() + text.size(), &source, sourceEnd, nullptr, true,
+    ucnv_toUnicode(m_converter, &target, piece + std::size(piece), &source, sourceEnd, nullptr, true,
                    &status);
-    written = static_cast<std::size_t>(target - text.data());
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      text.resize(text.size() * 2);
-      continue;
-    }
+    text.append(piece, static_cast<std::size_t>(target - piece));
+    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
     if (U_FAILURE(status)) conversionFailed("Conversion from", m_encodingName, status);
-    break;
+    return;
   }
-  text.resize(written);
 }
 
 std::string I18NConverter::fromUnicode(const char16_t* text, std::size_t length) const {
