@@ -6,17 +6,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace mxcli {
 namespace {
 
-/// Tests a worker holds at once: the one it verifies and the next, so that it
-/// does not wait for this process between two tests.
-constexpr std::size_t kTestsPerWorker = 2;
+/// Tests a worker holds at once: the one it verifies and those next, so that
+/// it does not wait for this process between two tests.
+constexpr std::size_t kTestsPerWorker = 16;
+
+/// While every worker still holds this many tests, this process naps before
+/// it waits for results: several results then arrive per wake-up, instead of
+/// one wake-up per result taking a processor from a worker.
+constexpr std::size_t kTestsHeldForNap = kTestsPerWorker / 2;
+constexpr auto kNap = std::chrono::milliseconds(1);
 
 /// Exit status of a worker that failed itself (lost its socket, or met an
 /// error the engines do not raise).
@@ -163,6 +172,10 @@ void WorkerPool::deal(Worker& worker) {
 }
 
 void WorkerPool::waitForResults() {
+  const bool everyWorkerBusy = std::all_of(m_workers.begin(), m_workers.end(), [](const Worker& worker) {
+    return worker.held.size() >= kTestsHeldForNap;
+  });
+  if (everyWorkerBusy) std::this_thread::sleep_for(kNap);
   std::vector<pollfd> sockets;
   std::vector<WorkerSlot> slots;
   for (auto slot = m_workers.begin(); slot != m_workers.end(); ++slot) {
