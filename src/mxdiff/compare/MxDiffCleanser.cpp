@@ -8,18 +8,26 @@
 
 MxDiffCleanser::MxDiffCleanser(const MxDiffNormalizationPatternList& patterns)
     : m_patterns(patterns),
-      m_carriageReturn("\r", nullptr, MxDiffPatternHints::literalText("\r")),
+      m_leftOutOnConversion(u"\r"),
+      m_firstRuleApplied(patterns.begin()),
       m_utf8("UTF-8") {
   for (const MxDiffNormalizationPattern* pattern : m_patterns) KEL_ASSERT(pattern);
+  while (m_firstRuleApplied != m_patterns.end()) {
+    const char16_t deleted = (*m_firstRuleApplied)->unitDeletedWithoutCarriageReturns();
+    if (deleted == 0) break;
+    m_leftOutOnConversion += deleted;
+    ++m_firstRuleApplied;
+  }
 }
 
 std::unique_ptr<char[]> MxDiffCleanser::cleanse(const char* text) const {
+  KEL_ASSERT(text);
+  const I18NConverter utf8("UTF-8");
   MxDiffUnicodeText unicode;
-  unicode.refill() = MxDiffNormalizationPattern::toUnicode(text);
   {
     // Freed before the conversion back needs room.
     std::u16string scratch;
-    applyRules(unicode, scratch);
+    cleanseIntoUnicode(utf8, text, std::strlen(text), unicode, scratch);
   }
   std::u16string cleansed;
   unicode.moveTo(cleansed);
@@ -28,8 +36,7 @@ std::unique_ptr<char[]> MxDiffCleanser::cleanse(const char* text) const {
 
 void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length) {
   KEL_ASSERT(text);
-  m_utf8.toUnicode(text.get(), length, m_unicode.refill());
-  applyRules(m_unicode, m_scratch);
+  cleanseIntoUnicode(m_utf8, text.get(), length, m_unicode, m_scratch);
   std::size_t written = m_utf8.fromUnicode(m_unicode.data(), m_unicode.size(), text.get(), length);
   if (written == I18NConverter::npos) {
     const std::string longer = m_utf8.fromUnicode(m_unicode.data(), m_unicode.size());
@@ -41,7 +48,9 @@ void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& 
   length = written;
 }
 
-void MxDiffCleanser::applyRules(MxDiffUnicodeText& unicode, std::u16string& scratch) const {
-  m_carriageReturn.normalizeUnicode(unicode, scratch);
-  for (const MxDiffNormalizationPattern* pattern : m_patterns) pattern->normalizeUnicode(unicode, scratch);
+void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
+                                        MxDiffUnicodeText& unicode, std::u16string& scratch) const {
+  utf8.toUnicode(text, length, unicode.refill(), m_leftOutOnConversion);
+  for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule)
+    (*rule)->normalizeUnicode(unicode, scratch);
 }

@@ -10,9 +10,12 @@
 
 /// Cleanses texts with one list of patterns: removes every carriage return,
 /// then applies the patterns in order. Each text is converted to UTF-16 once,
-/// goes through every rule in two buffers that take turns, and is converted
-/// back once; the lossless conversion makes this the same as converting
-/// around each rule.
+/// goes through every rule, and is converted back once; the lossless
+/// conversion makes this the same as converting around each rule. Carriage
+/// returns are left out while converting, and so are the units that the
+/// first rules delete one by one once carriage returns are gone (line feeds,
+/// for lists that begin by joining lines): each such rule would otherwise
+/// cost a pass over the whole text.
 class MxDiffCleanser {
  public:
   /// `patterns` must outlive the cleanser; raises KELAssertError
@@ -31,11 +34,13 @@ class MxDiffCleanser {
   void cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length);
 
  private:
-  /// Removes carriage returns, then applies the patterns in order.
-  void applyRules(MxDiffUnicodeText& unicode, std::u16string& scratch) const;
+  /// Converts `length` bytes of UTF-8 into `unicode` and applies the rules.
+  void cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
+                          MxDiffUnicodeText& unicode, std::u16string& scratch) const;
 
   const MxDiffNormalizationPatternList& m_patterns;
-  const MxDiffNormalizationPattern m_carriageReturn;
+  std::u16string m_leftOutOnConversion;  ///< carriage returns, and the units of the rules below
+  MxDiffNormalizationPatternList::const_iterator m_firstRuleApplied;
   const I18NConverter m_utf8;
   MxDiffUnicodeText m_unicode;
   std::u16string m_scratch;

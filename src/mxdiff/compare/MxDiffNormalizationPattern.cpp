@@ -38,7 +38,8 @@ MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, cons
 
 MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement,
                                                        const MxDiffPatternHints& hints)
-    : m_replacementIsLiteral(true) {
+    : m_eachWithoutCarriageReturns(static_cast<unsigned char>(hints.eachWithoutCarriageReturns)),
+      m_replacementIsLiteral(true) {
   KEL_ASSERT(pattern);
   m_patternText = pattern;
   m_finder = std::make_unique<MxDiffMatchFinder>(toUnicode(pattern), hints);

@@ -44,6 +44,11 @@ class MXDIFF_API MxDiffNormalizationPattern {
   const std::string& getPatternText() const { return m_patternText; }
   /// The replacement text (UTF-16); empty when matches are deleted.
   const std::u16string& getReplacementText() const { return m_replacement; }
+  /// Not 0: applied to a text without carriage returns, the rule deletes
+  /// every occurrence of this code unit and does nothing else.
+  char16_t unitDeletedWithoutCarriageReturns() const {
+    return m_replacement.empty() ? m_eachWithoutCarriageReturns : char16_t{0};
+  }
 
   /// Rewrites the NUL-terminated UTF-8 text that `buffer` holds (it must hold
   /// one): afterwards `buffer` holds a new array with the result, and the old
@@ -67,6 +72,7 @@ class MXDIFF_API MxDiffNormalizationPattern {
   std::string m_patternText;
   std::unique_ptr<MxDiffMatchFinder> m_finder;
   std::u16string m_replacement;
+  char16_t m_eachWithoutCarriageReturns;
   /// The replacement refers to no capture group and escapes nothing, so it
   /// is copied as it is.
   bool m_replacementIsLiteral;

@@ -134,7 +134,11 @@ MxDiffNormalizationPatterns::MxNormalizationPatternEntry
          Hints::startingWith("Content-Type: image/png"), nullptr},
         // Line breaks (LF or CR LF; a lone CR stays).
         {LINE_BREAK, "((\n)|(\r\n))", nullptr,
-         Hints::anywhereContaining("\n").startingAtMostBefore(1).endingAtMostAfter(0), nullptr},
+         Hints::anywhereContaining("\n")
+             .startingAtMostBefore(1)
+             .endingAtMostAfter(0)
+             .matchingEachWithoutCarriageReturns('\n'),
+         nullptr},
         // Quoted-printable soft line breaks.
         {QP_SOFT_LINE_BREAK, "=((\n)|(\r\n))", nullptr,
          Hints::anywhereContaining("\n").startingAtMostBefore(2).endingAtMostAfter(0), nullptr},

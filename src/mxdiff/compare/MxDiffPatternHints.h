@@ -44,6 +44,9 @@ struct MxDiffPatternHints {
   Continuation continuation = FIXED;
   /// The pattern is the anchor text itself, without any metacharacter.
   bool literal = false;
+  /// Not 0: in a text without carriage returns, the matches are exactly the
+  /// occurrences of this character, one by one.
+  char eachWithoutCarriageReturns = 0;
 
   /// Nothing is known: ICU searches the whole text.
   static constexpr MxDiffPatternHints none() { return MxDiffPatternHints(); }
@@ -101,6 +104,12 @@ struct MxDiffPatternHints {
   constexpr MxDiffPatternHints floatingInLine() const {
     MxDiffPatternHints hints = *this;
     hints.continuation = FLOATING_IN_LINE;
+    return hints;
+  }
+  /// In a text without carriage returns, every occurrence of `c` is a match, and nothing else is.
+  constexpr MxDiffPatternHints matchingEachWithoutCarriageReturns(char c) const {
+    MxDiffPatternHints hints = *this;
+    hints.eachWithoutCarriageReturns = c;
     return hints;
   }
   /// See FLOATING.

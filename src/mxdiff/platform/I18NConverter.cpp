@@ -4,6 +4,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "mxdiff/platform/KELThrowable.h"
@@ -77,6 +78,11 @@ std::u16string I18NConverter::toUnicode(const char* bytes, std::size_t length) c
 }
 
 void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16string& text) const {
+  toUnicode(bytes, length, text, {});
+}
+
+void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16string& text,
+                              std::u16string_view leftOut) const {
   text.clear();
   if (length == 0) return;
   ucnv_resetToUnicode(m_converter);
@@ -84,6 +90,11 @@ void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16str
   // from pieces converted in a small buffer: a large text is then written
   // once, not first cleared and then converted.
   text.reserve(length);
+  // Most units are above every unit left out: one comparison tells.
+  const UChar highestLeftOut = leftOut.empty() ? 0 : *std::max_element(leftOut.begin(), leftOut.end());
+  const auto isLeftOut = [leftOut, highestLeftOut](UChar unit) {
+    return unit <= highestLeftOut && leftOut.find(unit) != std::u16string_view::npos;
+  };
   UChar piece[16 * 1024];
   const char* source = bytes;
   const char* const sourceEnd = bytes + length;
@@ -92,7 +103,8 @@ void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16str
     UErrorCode status = U_ZERO_ERROR;
     ucnv_toUnicode(m_converter, &target, piece + std::size(piece), &source, sourceEnd, nullptr, true,
                    &status);
-    text.append(piece, static_cast<std::size_t>(target - piece));
+    const UChar* const kept = leftOut.empty() ? target : std::remove_if(piece, target, isLeftOut);
+    text.append(piece, static_cast<std::size_t>(kept - piece));
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;
     if (U_FAILURE(status)) conversionFailed("Conversion from", m_encodingName, status);
     return;

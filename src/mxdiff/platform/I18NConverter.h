@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "mxdiff/mxdiff_export.h"
 
@@ -38,6 +39,9 @@ class MXDIFF_API I18NConverter {
   /// reused: converting text after text into one string allocates only when
   /// a text is longer than every earlier one.
   void toUnicode(const char* bytes, std::size_t length, std::u16string& text) const;
+  /// The same, leaving out every code unit that `leftOut` holds.
+  void toUnicode(const char* bytes, std::size_t length, std::u16string& text,
+                 std::u16string_view leftOut) const;
   /// `length` UTF-16 code units in this converter's encoding.
   std::string fromUnicode(const char16_t* text, std::size_t length) const;
   /// Writes `length` UTF-16 code units in this converter's encoding into
