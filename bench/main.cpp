@@ -161,7 +161,8 @@ class Benchmark {
   void realisticPairs() {
     std::printf(
         "Realistic pairs (gen_report.py, master + actual differing in volatile content)\n"
-        "throughput in MB/s of master + actual, fastest of %d runs; peak resident memory / pair size\n\n",
+        "throughput in MB/s of master + actual, fastest of %d runs (the peer runs once at 100 MB);\n"
+        "peak resident memory / pair size\n\n",
         m_options.repeat);
     std::printf("%-5s %8s | %12s %10s %10s | %12s %10s | %7s | %s\n", "list", "pair MB", "mxdiff MB/s",
                 "peak/pair", "added/pair", "perl MB/s", "peak/pair", "ratio", "outcome");
@@ -176,10 +177,11 @@ class Benchmark {
                 "--out-dir", m_options.workDir, "--name", name},
                actual);
       const double pairMb = fileMegabytes(master) + fileMegabytes(actual);
-      const int repeat = size >= 100 ? 1 : m_options.repeat;
+      // The peer takes minutes at 100 MB: it runs once there.
+      const int peerRepeat = size >= 100 ? 1 : m_options.repeat;
       for (const char* list : {"Html", "Mht"}) {
-        const Measurement ours = measureMxdiff(list, master, actual, repeat);
-        const Measurement peer = measurePeer(list, master, actual, repeat);
+        const Measurement ours = measureMxdiff(list, master, actual, m_options.repeat);
+        const Measurement peer = measurePeer(list, master, actual, peerRepeat);
         const double throughput = pairMb / ours.seconds;
         const double peakRatio = ours.peakKilobytes / 1024.0 / pairMb;
         const double addedRatio = addedPerPair(ours, pairMb);

@@ -82,6 +82,12 @@ const NamedText kEdgeTexts[] = {
     {"scripts closed far away", "<script>a\n<script>b\r\n</script>c</script><script>"},
     {"axis script on a later line", "a long first line\nsecond getAxisValueAsString(v);\r\n\n\nthird\n"},
     {"soft and hard line breaks", "a=\r\nb=\nc=\rd\r\ne\n=3D=3D=\n3D"},
+    {"metadata made by deleting metadata, before and after the last one",
+     "<me<meta name=\"Copyright\">ta name=\"GeneratorID\" z><me<meta name=\"GeneratorID\">ta "
+     "name=\"Trademark\"><meta name=\"Copyright\" a><meta name=\"Trademark\" b>"},
+    {"metadata made by deleting the last metadata",
+     "<meta name=\"Copyright\" a>x<me<meta name=\"GeneratorID\">ta name=\"Trademark\" c><meta "
+     "name=\"Trademark\"<meta http-equiv=\"X-UA-Compatible\" d>"},
     {"unclosed quotes in the middle of a line",
      "name=\"chart1 title=\"a coords=\"1 <label for=\"x\" \"chart_tmp_1"},
 };

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffUnicodeText.h"
 #include "mxdiff/platform/KELAssert.h"
 
 namespace {
@@ -97,10 +98,11 @@ class TextBinding {
 // One search of one text: the candidates' bookkeeping and the strategies.
 class MxDiffMatchFinder::Search {
  public:
-  Search(const MxDiffMatchFinder& finder, const char16_t* text, std::size_t length, const MatchSink& sink)
+  Search(const MxDiffMatchFinder& finder, MxDiffUnicodeText& text, const MatchSink& sink)
       : m_finder(finder),
-        m_text(text),
-        m_length(length),
+        m_facts(text),
+        m_text(text.data()),
+        m_length(text.size()),
         m_sink(sink),
         m_requiredAt(kNone),
         m_requiredGone(false) {}
@@ -121,17 +123,36 @@ class MxDiffMatchFinder::Search {
   // blank of the run before its anchor (the run's every blank starts the same
   // match, and no backtracking into the run helps, as the anchor does not
   // begin with a blank): the core without the run is tried at the anchor.
+  //
+  // With a shared scan, the search looks for the anchor's shared beginning,
+  // only as far as the text says it occurs, and when it saw every occurrence
+  // the text learns where the last one is.
   void anchored() {
     const TextBinding core(m_finder.m_coreRegEx, m_text, m_length);
     const TextBinding boundary(m_finder.m_boundaryRegEx, m_text, m_length);
     const MxDiffUnicodeLiteral& anchor = m_finder.m_anchor;
+    const MxDiffUnicodeLiteral& shared = m_finder.m_sharedScan;
+    const MxDiffUnicodeLiteral& scanned = shared.empty() ? anchor : shared;
+    const std::size_t scannedLength = shared.empty() ? m_length : sharedScanLength();
     const char16_t leadingRun = m_finder.m_leadingRun;
     const std::size_t runBefore = leadingRun ? 1 : 0;
     std::size_t matchedUpTo = 0;
     std::size_t from = runBefore;
+    std::size_t lastSeen = kNone;
+    bool sawEvery = true;  // every occurrence of the shared beginning outside matches
     for (;;) {
-      const std::size_t at = anchor.findIn(m_text, m_length, from);
-      if (at == kNone) return;
+      const std::size_t at = scanned.findIn(m_text, scannedLength, from);
+      if (at == kNone) {
+        if (!shared.empty() && sawEvery) {
+          m_facts.learnOccurrencesEnd(shared.getText(), lastSeen == kNone ? 0 : lastSeen + 1);
+        }
+        return;
+      }
+      lastSeen = at;
+      if (!shared.empty() && !anchor.isAt(m_text, m_length, at)) {
+        from = at + 1;
+        continue;
+      }
       if (leadingRun && m_text[at - 1] != leadingRun) {
         from = at + 1;
         continue;
@@ -140,6 +161,7 @@ class MxDiffMatchFinder::Search {
       if (!matchesAt(m_finder.m_coreRegEx, at)) {
         from = afterFailureAt(at);
         if (from == kNone) return;
+        sawEvery = sawEvery && from == at + 1;
         continue;
       }
       std::size_t start = at;
@@ -245,6 +267,13 @@ class MxDiffMatchFinder::Search {
     return static_cast<std::size_t>(end);
   }
 
+  // Where occurrences of the shared beginning may lie, as the text knows it.
+  std::size_t sharedScanLength() const {
+    const std::size_t end = m_facts.occurrencesEnd(m_finder.m_sharedScan.getText());
+    if (end == MxDiffUnicodeText::npos) return m_length;
+    return end == 0 ? 0 : std::min(m_length, end - 1 + m_finder.m_sharedScan.size());
+  }
+
   // A greedy run at the very end of a pattern takes every blank there is.
   std::size_t withTrailingRun(std::size_t end) const {
     const char16_t run = m_finder.m_trailingRun;
@@ -267,6 +296,7 @@ class MxDiffMatchFinder::Search {
   }
 
   const MxDiffMatchFinder& m_finder;
+  MxDiffUnicodeText& m_facts;
   const char16_t* m_text;
   std::size_t m_length;
   const MatchSink& m_sink;
@@ -280,6 +310,7 @@ MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiff
       m_boundaryRegEx(nullptr),
       m_anchor(toUnicode(hints.anchor)),
       m_required(toUnicode(hints.required)),
+      m_sharedScan(toUnicode(hints.sharedScan)),
       m_requiredLead(hints.requiredLead),
       m_requiredTail(hints.requiredTail),
       m_leadingRun(static_cast<char16_t>(static_cast<unsigned char>(hints.leadingRun))),
@@ -294,6 +325,9 @@ MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiff
     const bool anchored = !anchor.empty();
     if (m_literal) checkHint(anchored && pattern == anchor && !hasMetacharacter(anchor));
     if (m_leadingRun || m_trailingRun || hints.leadingBoundary) checkHint(anchored);
+    if (!m_sharedScan.empty()) {
+      checkHint(anchored && !m_leadingRun && !m_literal && startsWith(anchor, m_sharedScan.getText()));
+    }
     if (m_continuation != MxDiffPatternHints::FIXED) {
       checkHint(!m_leadingRun && (anchored || !m_required.empty()));
       checkHint(std::none_of(anchor.begin(), anchor.end(), isLineTerminator));
@@ -325,8 +359,8 @@ MxDiffMatchFinder::~MxDiffMatchFinder() {
   uregex_close(m_regEx);
 }
 
-void MxDiffMatchFinder::findMatches(const char16_t* text, std::size_t length, const MatchSink& sink) const {
-  Search search(*this, text, length, sink);
+void MxDiffMatchFinder::findMatches(MxDiffUnicodeText& text, const MatchSink& sink) const {
+  Search search(*this, text, sink);
   if (m_literal) {
     search.literalOccurrences();
   } else if (!m_anchor.empty()) {

@@ -7,6 +7,7 @@
 #include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/compare/MxDiffUnicodeLiteral.h"
 
+class MxDiffUnicodeText;
 struct URegularExpression;
 
 /// Finds the matches of one normalization pattern in a UTF-16 text: exactly
@@ -34,10 +35,11 @@ class MxDiffMatchFinder {
   MxDiffMatchFinder(const MxDiffMatchFinder&) = delete;
   MxDiffMatchFinder& operator=(const MxDiffMatchFinder&) = delete;
 
-  /// Hands every match in text[0, length) to `sink`, in order. Raises
-  /// KELAssertError "Replacement using regular expression failed." when ICU
-  /// fails.
-  void findMatches(const char16_t* text, std::size_t length, const MatchSink& sink) const;
+  /// Hands every match in `text` to `sink`, in order. What the text knows
+  /// about where the shared scan's literal occurs narrows the search; what
+  /// the search learns about it goes back to the text. Raises KELAssertError
+  /// "Replacement using regular expression failed." when ICU fails.
+  void findMatches(MxDiffUnicodeText& text, const MatchSink& sink) const;
   /// ICU's own replace-all of `replacement` (ICU replacement syntax) into
   /// `result`, for replacements that refer to capture groups.
   void replaceAll(const char16_t* text, std::size_t length, const std::u16string& replacement,
@@ -46,6 +48,9 @@ class MxDiffMatchFinder {
   /// code unit before the match's start: the pattern may hold a lookbehind.
   /// Word boundaries and line anchors look one unit back.
   bool looksFarBehind() const { return m_looksFarBehind; }
+  /// The beginning of the anchor that the search looks for, when the rules
+  /// next to this one share it (see MxDiffPatternHints::sharedScan); empty otherwise.
+  const std::u16string& getSharedScan() const { return m_sharedScan.getText(); }
 
  private:
   class Search;
@@ -55,6 +60,7 @@ class MxDiffMatchFinder {
   URegularExpression* m_boundaryRegEx;  ///< "\b", owned, when the pattern begins with one
   MxDiffUnicodeLiteral m_anchor;
   MxDiffUnicodeLiteral m_required;
+  MxDiffUnicodeLiteral m_sharedScan;
   int m_requiredLead;
   int m_requiredTail;
   char16_t m_leadingRun;

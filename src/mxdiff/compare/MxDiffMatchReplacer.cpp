@@ -6,11 +6,16 @@
 #include "mxdiff/compare/MxDiffUnicodeText.h"
 
 MxDiffMatchReplacer::MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string& scratch,
-                                         const std::u16string& replacement, bool searchLooksFarBehind)
+                                         const std::u16string& replacement, bool searchLooksFarBehind,
+                                         const std::u16string& sharedScan)
     : m_text(text),
       m_scratch(scratch),
       m_replacement(replacement),
       m_rewriteBehindSearch(!searchLooksFarBehind),
+      m_sharedScan(sharedScan),
+      m_matches(0),
+      m_removed(0),
+      m_lastMatch(0, 0),
       m_applied(0),
       m_matchLimit(text.size() * sizeof(char16_t) / 2 / sizeof(m_pending[0])),
       m_copying(false),
@@ -19,6 +24,8 @@ MxDiffMatchReplacer::MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string
       m_copiedUpTo(0) {}
 
 void MxDiffMatchReplacer::add(std::size_t start, std::size_t end) {
+  if (m_matches++ > 0) m_removed += m_lastMatch.second - m_lastMatch.first - m_replacement.size();
+  m_lastMatch = {start, end};
   if (m_copying) {
     copy(start, end);
     return;
@@ -34,6 +41,7 @@ void MxDiffMatchReplacer::add(std::size_t start, std::size_t end) {
 }
 
 void MxDiffMatchReplacer::finish() {
+  if (m_matches > 0) carryOverOccurrences();
   if (m_copying) {
     m_scratch.append(m_text.data() + m_copiedUpTo, m_text.size() - m_copiedUpTo);
     m_text.takeFrom(m_scratch);
@@ -101,6 +109,26 @@ void MxDiffMatchReplacer::rewriteInPlaceUpTo(std::size_t limit) {
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_applied));
     m_applied = 0;
   }
+}
+
+// Every match starts at an occurrence of the literal, so no match starts at
+// or after the end E of its occurrences. When the last match ends before E,
+// every match does, and each occurrence at or after the last match moves
+// back by all the matches remove. Otherwise the last occurrence is gone, and
+// an occurrence the rewrite makes must reach into the replacement or across
+// the join after it: none starts after that join. A text copied into the
+// second buffer (a replacement longer than its match) forgets instead.
+void MxDiffMatchReplacer::carryOverOccurrences() {
+  const std::size_t end = m_text.occurrencesEnd(m_sharedScan);
+  if (m_sharedScan.empty() || end == MxDiffUnicodeText::npos || m_copying) {
+    m_text.forgetOccurrences();
+    return;
+  }
+  const auto [lastStart, lastEnd] = m_lastMatch;
+  const std::size_t lastRemoved = lastEnd - lastStart - m_replacement.size();
+  const std::size_t carried =
+      lastEnd < end ? end - m_removed - lastRemoved : lastStart - m_removed + m_replacement.size() + 1;
+  m_text.learnOccurrencesEnd(m_sharedScan, carried);
 }
 
 // Goes on in the second buffer from where rewriting in place stopped.

@@ -79,11 +79,12 @@ void MxDiffNormalizationPattern::normalizeUnicode(MxDiffUnicodeText& text, std::
   if (!m_replacementIsLiteral) {
     m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
     text.takeFrom(scratch);
+    text.forgetOccurrences();
     return;
   }
-  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
-  m_finder->findMatches(text.data(), text.size(),
-                        [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind(),
+                               m_finder->getSharedScan());
+  m_finder->findMatches(text, [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
   replacer.finish();
 }
 

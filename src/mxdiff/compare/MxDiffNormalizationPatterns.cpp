@@ -58,13 +58,28 @@ MxDiffNormalizationPatterns::MxNormalizationPatternEntry
          nullptr},
         // Generator metadata: copyright, generator id, trademark, compatibility mode.
         {META_COPYRIGHT, "<meta name=\"Copyright\".*?>[\r\n]*", nullptr,
-         Hints::startingWith("<meta name=\"Copyright\"").floatingInLine().containing(">"), nullptr},
+         Hints::startingWith("<meta name=\"Copyright\"")
+             .floatingInLine()
+             .containing(">")
+             .sharingScanFor("<meta "),
+         nullptr},
         {META_GENERATOR_ID, "<meta name=\"GeneratorID\".*?>[\r\n]*", nullptr,
-         Hints::startingWith("<meta name=\"GeneratorID\"").floatingInLine().containing(">"), nullptr},
+         Hints::startingWith("<meta name=\"GeneratorID\"")
+             .floatingInLine()
+             .containing(">")
+             .sharingScanFor("<meta "),
+         nullptr},
         {META_TRADEMARK, "<meta name=\"Trademark\".*?>", nullptr,
-         Hints::startingWith("<meta name=\"Trademark\"").floatingInLine().containing(">"), nullptr},
+         Hints::startingWith("<meta name=\"Trademark\"")
+             .floatingInLine()
+             .containing(">")
+             .sharingScanFor("<meta "),
+         nullptr},
         {META_X_UA_COMPATIBLE, "<meta http\\-equiv=\"X\\-UA\\-Compatible\".*?>[\r\n]*", nullptr,
-         Hints::startingWith("<meta http-equiv=\"X-UA-Compatible\"").floatingInLine().containing(">"),
+         Hints::startingWith("<meta http-equiv=\"X-UA-Compatible\"")
+             .floatingInLine()
+             .containing(">")
+             .sharingScanFor("<meta "),
          nullptr},
         // Script event handlers.
         {EVENT_HANDLER_ATTRIBUTES,

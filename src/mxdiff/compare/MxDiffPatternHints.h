@@ -47,6 +47,11 @@ struct MxDiffPatternHints {
   /// Not 0: in a text without carriage returns, the matches are exactly the
   /// occurrences of this character, one by one.
   char eachWithoutCarriageReturns = 0;
+  /// A beginning of the anchor that neighbouring rules' anchors share, or
+  /// null. The search looks for it rather than for the whole anchor, and
+  /// learns where it last occurs; the next rule that shares it searches only
+  /// up to there.
+  const char* sharedScan = nullptr;
 
   /// Nothing is known: ICU searches the whole text.
   static constexpr MxDiffPatternHints none() { return MxDiffPatternHints(); }
@@ -110,6 +115,12 @@ struct MxDiffPatternHints {
   constexpr MxDiffPatternHints matchingEachWithoutCarriageReturns(char c) const {
     MxDiffPatternHints hints = *this;
     hints.eachWithoutCarriageReturns = c;
+    return hints;
+  }
+  /// The anchor begins with `prefix`, and so do the anchors of the rules next to this one.
+  constexpr MxDiffPatternHints sharingScanFor(const char* prefix) const {
+    MxDiffPatternHints hints = *this;
+    hints.sharedScan = prefix;
     return hints;
   }
   /// See FLOATING.
