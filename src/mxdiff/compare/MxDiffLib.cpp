@@ -15,7 +15,6 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/I18NConverter.h"
-#include "mxdiff/platform/I18NString.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmFile.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -368,14 +367,21 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
   KEL_ASSERT(str);
   KEL_ASSERT(encoding);
   KEL_ASSERT(fname);
-  const I18NString text(str);
-  if (text.empty()) return;
-  std::size_t length = 0;
-  const std::unique_ptr<char[]> bytes(text.toBytes(encoding, &length, KELI18NStringAllocator, nullptr));
+  if (*str == '\0') return;
+  writeEncodedStringToFile(fname, encoding, str, std::strlen(str));
+}
+
+void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
+                                         std::size_t length) {
+  KEL_ASSERT(str);
+  KEL_ASSERT(encoding);
+  KEL_ASSERT(fname);
+  const std::u16string text = I18NConverter(I18NGetPlatformDefaultEncoding()).toUnicode(str, length);
+  const std::string bytes = I18NConverter(encoding).fromUnicode(text.data(), text.size());
   KELFmFile file;
   const int bFileOpened = file.open(fname, KELFmFile::kWriteTruncate, 0);
   KEL_ASSERT(bFileOpened);
-  file.write(bytes.get(), length - 1);
+  file.write(bytes.data(), bytes.size());
   file.close();
 }
 
