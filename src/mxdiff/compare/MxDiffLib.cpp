@@ -137,21 +137,24 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 unsigned int distance(unsigned int a, unsigned int b) { return a > b ? a - b : b - a; }
 
-// Reads the unsigned decimal number that starts `text` after blanks, as "%u"
-// would, but never beyond `text` (one line). Leaves `value` as it was when no
-// digit follows; false when the number is negative or too large.
+// Reads the unsigned decimal number that starts `text` after blanks and an
+// optional sign, as "%u" would, but never beyond `text` (one line). Leaves
+// `value` as it was when no digit follows; false when the number is negative
+// or too large.
 bool readUnsigned(std::string_view text, unsigned int& value) {
   std::size_t index = text.find_first_not_of(" \t\v\f\r");
   if (index == std::string_view::npos) return true;
-  if (text[index] == '-') return false;
-  if (text[index] == '+') ++index;
+  const bool negative = text[index] == '-';
+  if (negative || text[index] == '+') ++index;
   unsigned long long number = 0;
   const std::size_t firstDigit = index;
   for (; index < text.size() && text[index] >= '0' && text[index] <= '9'; ++index) {
     number = number * 10 + static_cast<unsigned long long>(text[index] - '0');
     if (number > std::numeric_limits<unsigned int>::max()) return false;
   }
-  if (index > firstDigit) value = static_cast<unsigned int>(number);
+  if (index == firstDigit) return true;
+  if (negative) return false;
+  value = static_cast<unsigned int>(number);
   return true;
 }
 
