@@ -7,16 +7,12 @@
 // (where they may hold NUL bytes); the result owns the buffers exactly when it
 // is a normalized failure.
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "EnginePatternLists.h"
 #include "FuzzInput.h"
+#include "FuzzWorkspace.h"
 #include "mxdiff/mxdiff.h"
 
 namespace {
@@ -30,26 +26,9 @@ unsigned int firstDifference(const char* master, const char* current) {
   }
 }
 
-// A private folder for the files of the file comparison, made once per
-// process and removed when the process ends normally.
-const std::string& workFolder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mxdiff-fuzz-XXXXXX";
-    fuzz::check(mkdtemp(pattern.data()) != nullptr, "a work folder can be made");
-    return pattern;
-  }();
-  static const bool removedAtExit = std::atexit([] {
-                                      std::error_code ignored;
-                                      std::filesystem::remove_all(workFolder(), ignored);
-                                    }) == 0;
-  (void)removedAtExit;
-  return folder;
-}
-
 std::string writeFile(const char* name, const std::string& bytes) {
-  std::string path = workFolder() + "/" + name;
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  std::string path = fuzz::workFolder() + "/" + name;
+  fuzz::writeFile(path, bytes);
   return path;
 }
 

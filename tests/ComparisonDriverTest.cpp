@@ -144,6 +144,31 @@ TEST_F(ComparisonDriver, SavesAFailingOutputEvenWhenItsFolderIsMissing) {
   EXPECT_EQ(m_workspace.readFile(kOutputs + "Q1Sales.nao"), "actual");
 }
 
+// The saved file is what the report wrote: NUL bytes and bytes that are not
+// UTF-8 included, and an empty output leaves an empty file, not an older one.
+TEST_F(ComparisonDriver, SavesEveryByteOfAFailingTextOutput) {
+  const struct {
+    const char* name;
+    std::string output;
+  } outputs[] = {
+      {"NUL byte", std::string("abc\0def\n", 8)},
+      {"invalid UTF-8", "caf\xE9 \xC3\xA9 \xFF\xC3"},
+      {"NUL byte and invalid UTF-8", std::string("\0\x80x\0", 4)},
+      {"empty", ""},
+  };
+  m_workspace.writeFile(kMasters + "Q1Sales.nao", "master");
+  for (const auto& row : outputs) {
+    SCOPED_TRACE(row.name);
+    m_workspace.writeFile(kOutputs + "Q1Sales.nao", "stale file on disk");
+    MxTestInfo testInfo;
+    testInfo.addOutputStream(kOutputs + "Q1Sales.nao", false) << row.output;
+    RecordingListener listener;
+    m_engine.verifyOutput({&listener}, kTestName, &testInfo);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"FailDiff:" + kOutputs + "Q1Sales.nao"}));
+    EXPECT_EQ(m_workspace.readFile(kOutputs + "Q1Sales.nao"), row.output);
+  }
+}
+
 TEST_F(ComparisonDriver, AThrowingListenerStopsTheRequestAndTheResultIsFreed) {
   m_workspace.writeFile(kMasters + "Q1Sales.nao", "a");
   m_workspace.writeFile(kMasters + "Q1Sales_p2.nao", "b");

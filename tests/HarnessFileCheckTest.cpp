@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct DumpCase {
   const char* name;
   std::string actual;
   std::string expected;
-  unsigned offset;
+  std::uint64_t offset;
   std::string output;
 };
 void PrintTo(const DumpCase& row, std::ostream* out) { *out << row.name; }
@@ -69,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "expected:  78  79  7A                                                         xyz\n"
                  "           ^^  ^^  ^^                                                         ^^^\n"
                  "3 bytes compared.  A total of 3 bytes unequal\n"},
+        // Offsets past 4 GiB come from files that large; the dump is of a window of them.
+        DumpCase{"LineOffsetPastFourGiB", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQrST", 0xFFFFFFF8,
+                 "Offset: 0X100000008 (4294967304)\n"
+                 "  actual:  51  52  53  54                                                     QRST\n"
+                 "expected:  51  72  53  54                                                     QrST\n"
+                 "               ^^                                                              ^  \n"
+                 "20 bytes compared.  A total of 1 bytes unequal\n"},
+        DumpCase{"OffsetFarPastFourGiB", "x", "y", 0x3FFFFFFFF0,
+                 "Offset: 0X3FFFFFFFF0 (274877906928)\n"
+                 "  actual:  78                                                                 x\n"
+                 "expected:  79                                                                 y\n"
+                 "           ^^                                                                 ^\n"
+                 "1 bytes compared.  A total of 1 bytes unequal\n"},
         DumpCase{"EqualBlocks", "same bytes", "same bytes", 7,
                  "10 bytes compared.  A total of 0 bytes unequal\n"},
         DumpCase{"NothingToCompare", "", "", 0, "0 bytes compared.  A total of 0 bytes unequal\n"}),

@@ -330,6 +330,28 @@ TEST(MxDiffLibWriteEncodedString, WritesTheTextInTheNamedEncoding) {
   EXPECT_EQ(workspace.readFile("kept.txt"), "new");
 }
 
+TEST(MxDiffLibWriteEncodedString, WritesEveryByteOfATextOfKnownLength) {
+  TempWorkspace workspace;
+  const struct {
+    const char* name;
+    const char* encoding;
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"NUL bytes", "utf-8", std::string("abc\0def\0", 8), std::string("abc\0def\0", 8)},
+      {"bytes that are not UTF-8", "utf-8", "\xE9t\xE9 \xC3 \xED\xB2\x80 \xF8\x88\x80\x80\x80",
+       "\xE9t\xE9 \xC3 \xED\xB2\x80 \xF8\x88\x80\x80\x80"},
+      {"other encoding", "ISO-8859-1", std::string("caf\xC3\xA9\0!", 7), std::string("caf\xE9\0!", 6)},
+      {"empty text empties the file", "utf-8", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace.writeFile("out.txt", "older contents");
+    MxDiffLib::writeEncodedStringToFile("out.txt", c.encoding, c.text.data(), c.text.size());
+    EXPECT_EQ(workspace.readFile("out.txt"), c.written);
+  }
+}
+
 TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
   TempWorkspace workspace;
   const struct {

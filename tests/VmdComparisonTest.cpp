@@ -136,6 +136,10 @@ TEST(VmdCompare, ReadsEachFigureFromItsOwnLineOnly) {
   const std::string numberBelow = replaced(kValid, "count > 0 : 3\n", "count > 0 : \n3\n");
   EXPECT_TRUE(vmdPasses(numberBelow, vmdText(with(1000, 5, 0))));
   EXPECT_TRUE(vmdPasses(replaced(kValid, "Page Outs: 5", "Page Outs:  +5"), kValid));
+  // A minus sign without a digit after it is no number either, not a negative one.
+  EXPECT_TRUE(vmdPasses(replaced(kValid, "Page Outs: 5", "Page Outs: -none"), vmdText(with(1000, 0, 3))));
+  EXPECT_TRUE(vmdPasses(replaced(kValid, "12/40/1000", "12/40/--"), vmdText(with(0, 5, 3))));
+  EXPECT_TRUE(vmdPasses(replaced(kValid, "count > 0 : 3", "count > 0 : -"), vmdText(with(1000, 5, 0))));
   EXPECT_TRUE(std::unique_ptr<MxDiffResult>(MxDiffLib::vmdCompare("m", "a", nullptr, nullptr))->isPassed());
 }
 

@@ -126,6 +126,11 @@ TEST_P(EveryXmlEngine, BrokenOutputFailsAndIsNotComparedWithItsMaster) {
       {"text after the root", "<?xml version=\"1.0\"?>\n<a/>\n<b/>\n", ""},
       {"empty file", "", "invalid document structure"},
       {"invalid UTF-8 bytes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>caf\xE9 au lait</a>\n", ""},
+      // The text of an output may quote the marker of a tolerated encoding error.
+      {"end tag expected for a name quoting the UTF error marker",
+       "<?xml version=\"1.0\"?>\n<a><Type:UTFDataFormatException xmlns:Type=\"urn:t\"></a>\n", ""},
+      {"DTD not opened under a name quoting the UTF error marker",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE a SYSTEM \"/Type:UTFDataFormatException\">\n<a><b></a>\n", ""},
       {"internal subset with nested entities",
        "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;\">]>\n"
        "<a>&y;&y;&y;</a>\n",

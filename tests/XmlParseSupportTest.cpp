@@ -55,6 +55,12 @@ TEST_P(XmlErrorHandler, FatalUtfDataFormatErrorLetsTheParseGoOn) {
   EXPECT_NO_THROW(m_handler->fatalError(
       parseError(u"An exception occurred! Type:UTFDataFormatException, Message:bad byte")));
   EXPECT_THROW(m_handler->fatalError(parseError(u"Type:UTFDataFormat")), xercesc::SAXParseException);
+  // Messages that quote the document may hold the words too: only Xerces's own report counts.
+  for (const char16_t* quoting : {u"unable to open DTD document '/Type:UTFDataFormatException'",
+                                  u"expected end of tag 'Type:UTFDataFormatException'",
+                                  u" An exception occurred! Type:UTFDataFormatException, Message:x"}) {
+    EXPECT_THROW(m_handler->fatalError(parseError(quoting)), xercesc::SAXParseException);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

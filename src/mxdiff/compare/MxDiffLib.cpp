@@ -15,7 +15,6 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/I18NConverter.h"
-#include "mxdiff/platform/I18NString.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmFile.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -134,21 +133,24 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 unsigned int distance(unsigned int a, unsigned int b) { return a > b ? a - b : b - a; }
 
-// Reads the unsigned decimal number that starts `text` after blanks, as "%u"
-// would, but never beyond `text` (one line). Leaves `value` as it was when no
-// digit follows; false when the number is negative or too large.
+// Reads the unsigned decimal number that starts `text` after blanks and an
+// optional sign, as "%u" would, but never beyond `text` (one line). Leaves
+// `value` as it was when no digit follows; false when the number is negative
+// or too large.
 bool readUnsigned(std::string_view text, unsigned int& value) {
   std::size_t index = text.find_first_not_of(" \t\v\f\r");
   if (index == std::string_view::npos) return true;
-  if (text[index] == '-') return false;
-  if (text[index] == '+') ++index;
+  const bool negative = text[index] == '-';
+  if (negative || text[index] == '+') ++index;
   unsigned long long number = 0;
   const std::size_t firstDigit = index;
   for (; index < text.size() && text[index] >= '0' && text[index] <= '9'; ++index) {
     number = number * 10 + static_cast<unsigned long long>(text[index] - '0');
     if (number > std::numeric_limits<unsigned int>::max()) return false;
   }
-  if (index > firstDigit) value = static_cast<unsigned int>(number);
+  if (index == firstDigit) return true;
+  if (negative) return false;
+  value = static_cast<unsigned int>(number);
   return true;
 }
 
@@ -364,14 +366,21 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
   KEL_ASSERT(str);
   KEL_ASSERT(encoding);
   KEL_ASSERT(fname);
-  const I18NString text(str);
-  if (text.empty()) return;
-  std::size_t length = 0;
-  const std::unique_ptr<char[]> bytes(text.toBytes(encoding, &length, KELI18NStringAllocator, nullptr));
+  if (*str == '\0') return;
+  writeEncodedStringToFile(fname, encoding, str, std::strlen(str));
+}
+
+void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
+                                         std::size_t length) {
+  KEL_ASSERT(str);
+  KEL_ASSERT(encoding);
+  KEL_ASSERT(fname);
+  const std::u16string text = I18NConverter(I18NGetPlatformDefaultEncoding()).toUnicode(str, length);
+  const std::string bytes = I18NConverter(encoding).fromUnicode(text.data(), text.size());
   KELFmFile file;
   const int bFileOpened = file.open(fname, KELFmFile::kWriteTruncate, 0);
   KEL_ASSERT(bFileOpened);
-  file.write(bytes.get(), length - 1);
+  file.write(bytes.data(), bytes.size());
   file.close();
 }
 

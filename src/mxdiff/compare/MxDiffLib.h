@@ -103,6 +103,15 @@ class MXDIFF_API MxDiffLib {
   /// leaves the file untouched. Raises KELAssertError when the file cannot be
   /// opened.
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str);
+  /// Writes the `length` bytes at `str` (read in the platform default
+  /// encoding; NUL bytes are characters like any other) to the file `fname`
+  /// in `encoding`, replacing the file; an empty text leaves an empty file.
+  /// Bytes that are not valid in the platform default encoding are written
+  /// back unchanged to a byte-oriented encoding, so a text written in the
+  /// platform default encoding is saved byte for byte. Raises KELAssertError
+  /// when the file cannot be opened.
+  static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
+                                       std::size_t length);
 
   // VMD comparison
 

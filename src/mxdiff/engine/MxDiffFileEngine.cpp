@@ -29,7 +29,7 @@ void saveInMemoryOutput(const std::string& actualFile, std::stringstream& stream
   if (!directory.empty()) KELFmDir::createRecursiveDir(directory.c_str());
   const std::string content = stream.str();
   if (!isBinary) {
-    MxDiffLib::writeEncodedStringToFile(actualFile.c_str(), "utf-8", content.c_str());
+    MxDiffLib::writeEncodedStringToFile(actualFile.c_str(), "utf-8", content.data(), content.size());
     return;
   }
   std::ofstream file(actualFile, std::ios::out | std::ios::binary | std::ios::trunc);

@@ -15,8 +15,9 @@ class MXDIFF_API MxDiffXmlErrorHandler : public xercesc::ErrorHandler {
 
   void warning(const xercesc::SAXParseException& exception) override;
   void error(const xercesc::SAXParseException& exception) override;
-  /// Throws, except for a fatal error whose message names a
-  /// "Type:UTFDataFormatException": parsing then goes on.
+  /// Throws, except for Xerces's report of a UTF data format exception (a
+  /// message beginning "An exception occurred! Type:UTFDataFormatException"):
+  /// parsing then goes on.
   void fatalError(const xercesc::SAXParseException& exception) override;
   void resetErrors() override;
 };

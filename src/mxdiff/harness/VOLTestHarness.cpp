@@ -112,7 +112,7 @@ struct FileComparison {
   char actualBytes[kDumpWindow + 1] = {};
   char expectedBytes[kDumpWindow + 1] = {};
   unsigned byteCount = kDumpWindow;
-  unsigned offset = 0;
+  std::uint64_t offset = 0;
 };
 
 FileComparison compareFiles(const char* actualFile, const char* expectedFile) {
@@ -152,7 +152,7 @@ FileComparison compareFiles(const char* actualFile, const char* expectedFile) {
   } else if (result.message.empty()) {
     result.message = "Bad seek on actual file!\n";
   }
-  result.offset = static_cast<unsigned>(expectedPosition);
+  result.offset = static_cast<std::uint64_t>(expectedPosition);
   return result;
 }
 
@@ -576,13 +576,13 @@ std::int64_t VOLTestHarness::getHarnessElapsedTotal() const {
 // ---- Byte checks ----------------------------------------------------------------
 
 void VOLTestHarness::dumpByteDifferences(const char* actual, const char* expected, unsigned count,
-                                         unsigned offset) {
+                                         std::uint64_t offset) {
   const bool nullSide = !actual || !expected;
   unsigned compared = 0;
   unsigned unequal = 0;
   int linesShown = 0;
   while (count > 0 && linesShown < kDumpLineLimit) {
-    const unsigned lineOffset = offset + compared;
+    const std::uint64_t lineOffset = offset + compared;
     DumpSide actualSide(actual);
     DumpSide expectedSide(expected);
     std::string markers;
@@ -610,7 +610,8 @@ void VOLTestHarness::dumpByteDifferences(const char* actual, const char* expecte
     if (lineDiffers) {
       if (m_logLevel < kDetailed) ++linesShown;
       char header[64];
-      std::snprintf(header, sizeof header, "Offset: %#X (%u)\n", lineOffset, lineOffset);
+      std::snprintf(header, sizeof header, "Offset: %#llX (%llu)\n",
+                    static_cast<unsigned long long>(lineOffset), static_cast<unsigned long long>(lineOffset));
       std::string text = header;
       actualSide.appendTo(text, "  actual:");
       expectedSide.appendTo(text, "expected:");

@@ -119,7 +119,7 @@ class MXDIFF_API VOLTestHarness {
   /// Writes at level 3 a hex dump of the 16-byte lines of `actual` and
   /// `expected` that differ, at most 10 lines below level 4, then the totals.
   /// Either pointer may be null; `offset` is added to every position shown.
-  void dumpByteDifferences(const char* actual, const char* expected, unsigned count, unsigned offset);
+  void dumpByteDifferences(const char* actual, const char* expected, unsigned count, std::uint64_t offset);
   /// Null or unreadable files make the check fail. `description` must not be null.
   bool check_file(const char* description, const char* actualFile, const char* expectedFile);
   /// As check_file, but a difference counts as a warning.
