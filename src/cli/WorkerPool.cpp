@@ -17,14 +17,11 @@
 namespace mxcli {
 namespace {
 
-/// Tests a worker holds at once: the one it verifies and those next, so that
-/// it does not wait for this process between two tests.
-constexpr std::size_t kTestsPerWorker = 16;
-
-/// While every worker still holds this many tests, this process naps before
-/// it waits for results: several results then arrive per wake-up, instead of
-/// one wake-up per result taking a processor from a worker.
-constexpr std::size_t kTestsHeldForNap = kTestsPerWorker / 2;
+/// While every worker still holds this many tests (only small tests are held
+/// so many), this process naps before it waits for results: several results
+/// then arrive per wake-up, instead of one wake-up per result taking a
+/// processor from a worker.
+constexpr std::size_t kTestsHeldForNap = WorkerPace::kMost / 2;
 constexpr auto kNap = std::chrono::milliseconds(1);
 
 /// Exit status of a worker that failed itself (lost its socket, or met an
@@ -162,7 +159,7 @@ bool WorkerPool::startWorker() {
 }
 
 void WorkerPool::deal(Worker& worker) {
-  while (worker.held.size() < kTestsPerWorker && !m_pending.empty()) {
+  while (worker.held.size() < worker.pace.testsToHold() && !m_pending.empty()) {
     const TestIndex test = m_pending.front();
     // A worker that cannot be sent to has ended; its socket tells so next.
     if (!sendAll(worker.socket, reinterpret_cast<const char*>(&test), sizeof test)) return;
@@ -222,6 +219,7 @@ void WorkerPool::accept(Worker& worker, WorkerMessage message) {
   worker.current = TestOutcome();
   worker.formatsDone = 0;
   worker.held.pop_front();
+  worker.pace.testFinished(WorkerPace::Clock::now());
   deal(worker);
 }
 

@@ -13,14 +13,16 @@
 #include "cli/ResultRecord.h"
 #include "cli/SuiteRun.h"
 #include "cli/WorkerMessage.h"
+#include "cli/WorkerPace.h"
 
 namespace mxcli {
 
 /// Verifies the tests of a run in worker processes. Each worker is forked from
 /// this process after the run was set up, so it has its own copy of the run's
 /// engines and registry (the library is single-threaded, so parallel work
-/// takes processes). Tests are dealt out as workers finish them, so that a
-/// long report does not hold up the others, and the outcomes are handed on in
+/// takes processes). Tests are dealt out as workers finish them, a few at a
+/// time while they are small (see WorkerPace), so that a long report does not
+/// hold up the others, and the outcomes are handed on in
 /// the order of the tests, whatever order they arrive in. Workers write
 /// nothing to the console: their results come back over a socket, format by
 /// format.
@@ -59,6 +61,7 @@ class WorkerPool {
     std::size_t formatsDone = 0;   // formats of the first held test whose results arrived
     TestOutcome current;           // those results
     WorkerMessageReader reader;
+    WorkerPace pace{WorkerPace::Clock::now()};  // how many tests to hold
   };
   using WorkerSlot = std::list<Worker>::iterator;
 
