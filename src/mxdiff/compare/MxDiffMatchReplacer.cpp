@@ -24,7 +24,9 @@ MxDiffMatchReplacer::MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string
       m_copiedUpTo(0) {}
 
 void MxDiffMatchReplacer::add(std::size_t start, std::size_t end) {
-  if (m_matches++ > 0) m_removed += m_lastMatch.second - m_lastMatch.first - m_replacement.size();
+  // A text copied into the second buffer forgets what it knew: its removals do not count.
+  if (m_matches++ > 0 && !m_copying)
+    m_removed += m_lastMatch.second - m_lastMatch.first - m_replacement.size();
   m_lastMatch = {start, end};
   if (m_copying) {
     copy(start, end);
