@@ -72,19 +72,6 @@ const std::map<std::string, Contract> kContracts = {
 /// interpreter that compares file contents for the script engines.
 class EngineContract : public ::testing::Test {
  protected:
-  struct Pair {
-    std::string master;
-    std::string actual;
-  };
-
-  /// The master that the engine's glob finds for the report, and its output.
-  static Pair pairOf(EngineProbe& probe) {
-    std::string master = probe.glob(kTestName);
-    const std::string::size_type wildcard = master.find('*');
-    if (wildcard != std::string::npos) master.erase(wildcard, 1);
-    return {master, probe.outputDirectory() + master.substr(master.rfind('/'))};
-  }
-
   std::vector<std::string> verify(MxDiffEngine& engine, MxTestInfo* testInfo) {
     RecordingListener listener;
     engine.verifyOutput({&listener}, kTestName, testInfo);
@@ -103,7 +90,7 @@ TEST_F(EngineContract, EveryEngineKeepsTheContract) {
     ASSERT_NE(contract, kContracts.end());
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
     MxDiffFileEngine& engine = probe->engine();
-    const Pair pair = pairOf(*probe);
+    const EngineProbe::Pair pair = probe->pairFor(kTestName);
     const bool isVmd = entry.name == "MxDiffVmdFileEngine";
     const std::string same = isVmd ? vmdText(3) : "same\n";
     const std::string other = isVmd ? vmdText(4) : "other\n";

@@ -109,14 +109,6 @@ const ContentCase kCases[] = {
 
 class HostileContent : public ::testing::Test {
  protected:
-  /// The master that the engine's glob finds for the report, and its output.
-  static std::pair<std::string, std::string> pairOf(const EngineProbe& probe) {
-    std::string master = probe.glob(kTestName);
-    const std::string::size_type wildcard = master.find('*');
-    if (wildcard != std::string::npos) master.erase(wildcard, 1);
-    return {master, probe.outputDirectory() + master.substr(master.rfind('/'))};
-  }
-
   TempWorkspace m_workspace{"root/run"};
   FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
   ConsoleCapture m_console;  // the XML engines print why an output failed
@@ -125,7 +117,7 @@ class HostileContent : public ::testing::Test {
 TEST_F(HostileContent, EveryEngineGivesOneResultAndDifferingPairsFail) {
   for (const EngineUnderTest& entry : allEngines()) {
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-    const auto [master, actual] = pairOf(*probe);
+    const auto [master, actual] = probe->pairFor(kTestName);
     const Judges judges = judgesBy(entry.name);
     for (const ContentCase& row : kCases) {
       SCOPED_TRACE(entry.name + " " + row.name);
@@ -160,7 +152,7 @@ TEST_F(HostileContent, TextsThatDifferOnlyAfterANulByteFail) {
       continue;  // a NUL makes XML ill-formed; VMD counts figures only
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-    const auto [masterFile, actualFile] = pairOf(*probe);
+    const auto [masterFile, actualFile] = probe->pairFor(kTestName);
     m_workspace.writeFile(masterFile, master);
     m_workspace.writeFile(actualFile, actual);
     EXPECT_FALSE(probe->engine().performDiff(masterFile, actualFile, nullptr)->isPassed()) << "from disk";

@@ -37,14 +37,6 @@ struct ExpectedResult {
 
 class HostileFileNames : public ::testing::Test {
  protected:
-  /// The master the engine's glob finds for `report`, and its output.
-  static std::pair<std::string, std::string> pairOf(const EngineProbe& probe, const std::string& test) {
-    std::string master = probe.glob(test);
-    const std::string::size_type wildcard = master.find('*');
-    if (wildcard != std::string::npos) master.erase(wildcard, 1);
-    return {master, probe.outputDirectory() + master.substr(master.rfind('/'))};
-  }
-
   TempWorkspace m_workspace;
   FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
   ConsoleCapture m_console;
@@ -72,7 +64,7 @@ TEST_F(HostileFileNames, EveryEnginePairsAndJudgesEveryNameAndTheSummaryHoldsIt)
     m_workspace.writeFile(test, "a report\n");
     const bool passes = index % 2 == 0;
     for (const auto& engine : engines) {
-      const auto [master, actual] = pairOf(*engine, test);
+      const auto [master, actual] = engine->pairFor(test);
       m_workspace.writeFile(master, kSame);
       m_workspace.writeFile(actual, passes ? kSame : kOther);
       expected.push_back({passes, master, actual});
@@ -118,7 +110,7 @@ TEST_F(HostileFileNames, ScriptsGetEachPathAsOneArgument) {
     for (const EngineUnderTest& entry : everyEngine()) {
       if (entry.name != "MxDiffPdfFileEngine" && entry.name != "MxDiffXlsxFileEngine") continue;
       const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-      const auto [master, actual] = pairOf(*probe, "suite/" + name.report + ".spec");
+      const auto [master, actual] = probe->pairFor("suite/" + name.report + ".spec");
       m_workspace.writeFile(master, kSame);
       m_workspace.writeFile(actual, kSame);
       m_interpreter.clearRecord();

@@ -53,14 +53,6 @@ TEST(MasterFolderLinks, GlobListsOnlyRegularFilesThroughLinks) {
 
 class MastersFolderLinks : public ::testing::Test {
  protected:
-  /// The master that the engine's glob finds for the report, and its output.
-  static std::pair<std::string, std::string> pairOf(const EngineProbe& probe) {
-    std::string master = probe.glob(kTestName);
-    const std::string::size_type wildcard = master.find('*');
-    if (wildcard != std::string::npos) master.erase(wildcard, 1);
-    return {master, probe.outputDirectory() + master.substr(master.rfind('/'))};
-  }
-
   static std::vector<std::string> verify(EngineProbe& probe) {
     RecordingListener listener;
     probe.engine().verifyOutput({&listener}, kTestName, nullptr);
@@ -77,7 +69,7 @@ TEST_F(MastersFolderLinks, EveryEngineFindsNothingInAMastersFolderThatLinksToIts
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-    m_workspace.writeFile(pairOf(*probe).second, "same\n");
+    m_workspace.writeFile(probe->pairFor(kTestName).actual, "same\n");
     EXPECT_EQ(verify(*probe), std::vector<std::string>{});
   }
 }
@@ -90,7 +82,7 @@ TEST_F(MastersFolderLinks, EveryEngineFindsItsMastersThroughALinkToTheParentFold
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-    const auto [master, actual] = pairOf(*probe);
+    const auto [master, actual] = probe->pairFor(kTestName);
     m_workspace.writeFile(master, "same\n");
     m_workspace.writeFile(actual, "same\n");
     EXPECT_EQ(verify(*probe), std::vector<std::string>{"Pass:" + actual});
@@ -104,7 +96,7 @@ TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
-    const auto [master, actual] = pairOf(*probe);
+    const auto [master, actual] = probe->pairFor(kTestName);
     fs::create_directories(fs::path(master).parent_path());
     fs::create_symlink(fs::path(master).filename(), master);
     EXPECT_EQ(verify(*probe), std::vector<std::string>{});

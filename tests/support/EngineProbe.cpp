@@ -1,5 +1,12 @@
 #include "support/EngineProbe.h"
 
+EngineProbe::Pair EngineProbe::pairFor(const std::string& testName) const {
+  std::string master = glob(testName);
+  const std::string::size_type wildcard = master.find('*');
+  if (wildcard != std::string::npos) master.erase(wildcard, 1);
+  return {master, outputDirectory() + master.substr(master.rfind('/'))};
+}
+
 namespace {
 
 template <class Engine, class... Settings>

@@ -12,12 +12,21 @@
 /// Opens the protected parts of any engine to tests.
 class EngineProbe {
  public:
+  struct Pair {
+    std::string master;
+    std::string actual;
+  };
+
   virtual ~EngineProbe() = default;
   virtual MxDiffFileEngine& engine() = 0;
   virtual std::string glob(const std::string& testName) const = 0;
   virtual std::string outputDirectory() const = 0;
   /// The engine's cleansing patterns; null for engines that compare no text.
   virtual const MxDiffNormalizationPatternList* patterns() const = 0;
+
+  /// The master that the engine's glob finds for `testName` (the glob with
+  /// its wildcard taken out), and the output paired with it.
+  Pair pairFor(const std::string& testName) const;
 };
 
 template <class Engine>
