@@ -57,6 +57,7 @@
 #include "mxdiff/engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffByteIdentityFileEngine.h"
 #include "mxdiff/engines/MxDiffCgsFileEngine.h"
+#include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCsiFileEngine.h"
 #include "mxdiff/engines/MxDiffCsvFileEngine.h"

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
-
-#include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+#include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 
 /// CGS files, compared as cleansed text, always from disk: an output the test
 /// context holds in memory is looked for on disk. Its folders are configured.
-class MXDIFF_API MxDiffCgsFileEngine : public MxDiffTextFileTypeEngine {
+class MXDIFF_API MxDiffCgsFileEngine : public MxDiffConfiguredTextFileEngine {
  public:
   /// `outputDirectoryTypeName` must not be null. `masterSubDirectory` (folder
   /// of the masters below the masters folder) and `fileNameSuffix` (text of
@@ -18,14 +16,4 @@ class MXDIFF_API MxDiffCgsFileEngine : public MxDiffTextFileTypeEngine {
 
   /// Verifies without the test context, so that outputs are read from disk.
   void verifyOutput(const MxDiffListenerSet& listeners, const char* testName, MxTestInfo* testInfo) override;
-  std::string getOutputDirectoryTypeName() const override;
-
- protected:
-  /// masters folder[/sub-directory]/<report>*[_<suffix>].cgs
-  std::string getMasterFileGlobExpression(const std::string& testName) const override;
-
- private:
-  std::string m_outputDirectoryTypeName;
-  std::string m_masterSubDirectory;
-  std::string m_fileNameSuffix;
 };

@@ -1,27 +1,15 @@
 #pragma once
 
-#include <string>
-
-#include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+#include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 
 /// PRP files, compared as text with only carriage returns ignored. Its folders
 /// are configured.
-class MXDIFF_API MxDiffPrpFileEngine : public MxDiffTextFileTypeEngine {
+class MXDIFF_API MxDiffPrpFileEngine : public MxDiffConfiguredTextFileEngine {
  public:
   /// `outputDirectoryTypeName` must not be null; `masterSubDirectory` (folder
   /// of the masters below the masters folder) may be null or empty for none.
-  /// Both texts are copied.
+  /// Both texts are copied. Masters: masters folder[/sub-directory]/<report>*.prp
   MxDiffPrpFileEngine(const char* subFolder, const char* outputDirectoryTypeName,
                       const char* masterSubDirectory);
   ~MxDiffPrpFileEngine() override;
-
-  std::string getOutputDirectoryTypeName() const override;
-
- protected:
-  /// masters folder[/sub-directory]/<report>*.prp
-  std::string getMasterFileGlobExpression(const std::string& testName) const override;
-
- private:
-  std::string m_outputDirectoryTypeName;
-  std::string m_masterSubDirectory;
 };
