@@ -89,7 +89,11 @@ class Benchmark {
   // a comparison adds to that.
   void measureIdleProcess() {
     const std::string empty = m_options.workDir + "/empty.txt";
-    if (!exists(empty)) std::fclose(std::fopen(empty.c_str(), "w"));
+    if (!exists(empty)) {
+      std::FILE* const file = std::fopen(empty.c_str(), "w");
+      if (!file) throw std::runtime_error("cannot create " + empty);
+      std::fclose(file);
+    }
     m_idleKilobytes = measureMxdiff("Html", empty, empty, m_options.repeat).peakKilobytes;
     std::printf(
         "A comparison of two empty files peaks at %.1f MB: the process with its libraries.\n"
