@@ -289,4 +289,42 @@ TEST(RewritingInPlace, EqualsPlainReplaceAll) {
   }
 }
 
+// A rule that finds its matches at the occurrences of a literal, after rules
+// that change the text around such occurrences: the listed occurrences must
+// follow every change, new ones made where pieces of text join included.
+struct ListedCase {
+  const char* name;
+  const char* before;  ///< the first rule's pattern
+  const char* replacement;
+  std::string text;
+};
+
+TEST(ListedOccurrences, EqualsPlainReplaceAll) {
+  const std::string filler = repeated("abc def ", 5000);
+  const std::string some = "<x a>" + filler + "<x b>";
+  const ListedCase cases[] = {
+      {"deleting joins pieces into the literal", "\\|[0-9]+\\|", nullptr,
+       some + "<|1|x c>" + filler + "<x|22| d>" + filler + "<x |3|e>" + some},
+      {"adjacent deletions join pieces", "\\|[0-9]\\|", nullptr,
+       some + "<|1||2|x f>" + filler + "|1|<|2||3|x|4| g>|5|" + some},
+      {"joins at both ends of the text", "\\|[0-9]\\|", nullptr, "|1|<x h>" + filler + "<x|2|"},
+      {"a replacement that holds the literal", "Q", "<x q>", some + "Q" + filler + "QQ" + some},
+      {"a replacement that begins the literal", "Q", "<", some + "Qx r>" + filler + "<Qx s>" + some},
+      {"a replacement that ends the literal", "Q", " ", some + "<xQt>" + filler + "<xQ" + some},
+      {"matches that take occurrences apart", "x [a-z]", nullptr, some + "<x u>" + filler + "<x v>" + some},
+      {"a match that ends in an occurrence", "Q<", nullptr, some + "Q<x b>" + filler + "Q<x " + some},
+      {"more occurrences than are worth listing", "\\|[0-9]\\|", nullptr,
+       repeated("<x w>|1|<|2|x y>", 20000) + filler},
+      {"no occurrence before, some after", "\\|[0-9]\\|", nullptr, filler + "<|1|x z>" + filler},
+  };
+  const MxDiffNormalizationPattern element("<x [^>]*>", nullptr, MxDiffPatternHints::startingWith("<x "));
+  for (const ListedCase& rule : cases) {
+    SCOPED_TRACE(rule.name);
+    const MxDiffNormalizationPattern before(rule.before, rule.replacement);
+    const MxDiffNormalizationPatternList rules = {&before, &element, &before, &element};
+    const PlainCleanser plain(rules);
+    ASSERT_TRUE(sameBytes(plain.cleanse(rule.text), optimizedCleansing(rule.text, rules)));
+  }
+}
+
 }  // namespace

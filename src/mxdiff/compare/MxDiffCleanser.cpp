@@ -1,8 +1,10 @@
 #include "mxdiff/compare/MxDiffCleanser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
 
@@ -17,6 +19,14 @@ MxDiffCleanser::MxDiffCleanser(const MxDiffNormalizationPatternList& patterns)
     if (deleted == 0) break;
     m_leftOutOnConversion += deleted;
     ++m_firstRuleApplied;
+  }
+  for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule) {
+    const MxDiffUnicodeLiteral& literal = (*rule)->surveyedLiteral();
+    const auto same = [&literal](const MxDiffUnicodeLiteral& other) {
+      return other.getText() == literal.getText();
+    };
+    if (!literal.empty() && std::none_of(m_surveyed.begin(), m_surveyed.end(), same))
+      m_surveyed.push_back(literal);
   }
 }
 
@@ -50,7 +60,12 @@ void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& 
 
 void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
                                         MxDiffUnicodeText& unicode, std::u16string& scratch) const {
-  utf8.toUnicode(text, length, unicode.refill(), m_leftOutOnConversion);
+  std::u16string& converted = unicode.refill();
+  MxDiffKnownOccurrences& occurrences = unicode.occurrences();
+  occurrences.startSurvey(m_surveyed);
+  utf8.toUnicode(text, length, converted, m_leftOutOnConversion, [&occurrences](const std::u16string& grown) {
+    occurrences.survey(grown.data(), grown.size());
+  });
   for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule)
     (*rule)->normalizeUnicode(unicode, scratch);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffUnicodeText.h"
@@ -15,7 +16,10 @@
 /// returns are left out while converting, and so are the units that the
 /// first rules delete one by one once carriage returns are gone (line feeds,
 /// for lists that begin by joining lines): each such rule would otherwise
-/// cost a pass over the whole text.
+/// cost a pass over the whole text. For the same reason, the literals that
+/// the rules search for are listed while the text is converted, piece by
+/// piece in the processor's cache, rather than scanned for by each rule in a
+/// text that no longer fits there.
 class MxDiffCleanser {
  public:
   /// `patterns` must outlive the cleanser; raises KELAssertError
@@ -41,6 +45,7 @@ class MxDiffCleanser {
   const MxDiffNormalizationPatternList& m_patterns;
   std::u16string m_leftOutOnConversion;  ///< carriage returns, and the units of the rules below
   MxDiffNormalizationPatternList::const_iterator m_firstRuleApplied;
+  std::vector<MxDiffUnicodeLiteral> m_surveyed;  ///< what the rules applied search for
   const I18NConverter m_utf8;
   MxDiffUnicodeText m_unicode;
   std::u16string m_scratch;

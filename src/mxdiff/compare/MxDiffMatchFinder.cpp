@@ -98,7 +98,7 @@ class TextBinding {
 // One search of one text: the candidates' bookkeeping and the strategies.
 class MxDiffMatchFinder::Search {
  public:
-  Search(const MxDiffMatchFinder& finder, MxDiffUnicodeText& text, const MatchSink& sink)
+  Search(const MxDiffMatchFinder& finder, const MxDiffUnicodeText& text, const MatchSink& sink)
       : m_finder(finder),
         m_facts(text),
         m_text(text.data()),
@@ -124,32 +124,30 @@ class MxDiffMatchFinder::Search {
   // match, and no backtracking into the run helps, as the anchor does not
   // begin with a blank): the core without the run is tried at the anchor.
   //
-  // With a shared scan, the search looks for the anchor's shared beginning,
-  // only as far as the text says it occurs, and when it saw every occurrence
-  // the text learns where the last one is.
+  // With a shared scan, the search looks for the anchor's shared beginning.
+  // Where the text lists the occurrences of what is looked for, the search
+  // goes through the list instead of scanning the text.
   void anchored() {
     const TextBinding core(m_finder.m_coreRegEx, m_text, m_length);
     const TextBinding boundary(m_finder.m_boundaryRegEx, m_text, m_length);
     const MxDiffUnicodeLiteral& anchor = m_finder.m_anchor;
-    const MxDiffUnicodeLiteral& shared = m_finder.m_sharedScan;
-    const MxDiffUnicodeLiteral& scanned = shared.empty() ? anchor : shared;
-    const std::size_t scannedLength = shared.empty() ? m_length : sharedScanLength();
+    const MxDiffUnicodeLiteral& scanned = m_finder.scannedLiteral();
+    const MxDiffKnownOccurrences::Positions* listed = m_facts.occurrences().find(scanned.getText());
+    std::size_t nextListed = 0;
+    const auto nextOccurrence = [&](std::size_t from) {
+      if (!listed) return scanned.findIn(m_text, m_length, from);
+      while (nextListed < listed->size() && (*listed)[nextListed] < from) ++nextListed;
+      return nextListed < listed->size() ? std::size_t{(*listed)[nextListed]} : kNone;
+    };
+    const bool shared = &scanned != &anchor;
     const char16_t leadingRun = m_finder.m_leadingRun;
     const std::size_t runBefore = leadingRun ? 1 : 0;
     std::size_t matchedUpTo = 0;
     std::size_t from = runBefore;
-    std::size_t lastSeen = kNone;
-    bool sawEvery = true;  // every occurrence of the shared beginning outside matches
     for (;;) {
-      const std::size_t at = scanned.findIn(m_text, scannedLength, from);
-      if (at == kNone) {
-        if (!shared.empty() && sawEvery) {
-          m_facts.learnOccurrencesEnd(shared.getText(), lastSeen == kNone ? 0 : lastSeen + 1);
-        }
-        return;
-      }
-      lastSeen = at;
-      if (!shared.empty() && !anchor.isAt(m_text, m_length, at)) {
+      const std::size_t at = nextOccurrence(from);
+      if (at == kNone) return;
+      if (shared && !anchor.isAt(m_text, m_length, at)) {
         from = at + 1;
         continue;
       }
@@ -161,7 +159,6 @@ class MxDiffMatchFinder::Search {
       if (!matchesAt(m_finder.m_coreRegEx, at)) {
         from = afterFailureAt(at);
         if (from == kNone) return;
-        sawEvery = sawEvery && from == at + 1;
         continue;
       }
       std::size_t start = at;
@@ -267,13 +264,6 @@ class MxDiffMatchFinder::Search {
     return static_cast<std::size_t>(end);
   }
 
-  // Where occurrences of the shared beginning may lie, as the text knows it.
-  std::size_t sharedScanLength() const {
-    const std::size_t end = m_facts.occurrencesEnd(m_finder.m_sharedScan.getText());
-    if (end == MxDiffUnicodeText::npos) return m_length;
-    return end == 0 ? 0 : std::min(m_length, end - 1 + m_finder.m_sharedScan.size());
-  }
-
   // A greedy run at the very end of a pattern takes every blank there is.
   std::size_t withTrailingRun(std::size_t end) const {
     const char16_t run = m_finder.m_trailingRun;
@@ -296,7 +286,7 @@ class MxDiffMatchFinder::Search {
   }
 
   const MxDiffMatchFinder& m_finder;
-  MxDiffUnicodeText& m_facts;
+  const MxDiffUnicodeText& m_facts;
   const char16_t* m_text;
   std::size_t m_length;
   const MatchSink& m_sink;
@@ -359,7 +349,7 @@ MxDiffMatchFinder::~MxDiffMatchFinder() {
   uregex_close(m_regEx);
 }
 
-void MxDiffMatchFinder::findMatches(MxDiffUnicodeText& text, const MatchSink& sink) const {
+void MxDiffMatchFinder::findMatches(const MxDiffUnicodeText& text, const MatchSink& sink) const {
   Search search(*this, text, sink);
   if (m_literal) {
     search.literalOccurrences();
@@ -372,6 +362,11 @@ void MxDiffMatchFinder::findMatches(MxDiffUnicodeText& text, const MatchSink& si
   } else {
     search.searchedByIcu();
   }
+}
+
+const MxDiffUnicodeLiteral& MxDiffMatchFinder::surveyedLiteral() const {
+  static const MxDiffUnicodeLiteral none;
+  return m_literal || m_anchor.empty() ? none : scannedLiteral();
 }
 
 void MxDiffMatchFinder::replaceAll(const char16_t* text, std::size_t length,

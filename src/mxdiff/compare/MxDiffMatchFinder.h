@@ -35,11 +35,11 @@ class MxDiffMatchFinder {
   MxDiffMatchFinder(const MxDiffMatchFinder&) = delete;
   MxDiffMatchFinder& operator=(const MxDiffMatchFinder&) = delete;
 
-  /// Hands every match in `text` to `sink`, in order. What the text knows
-  /// about where the shared scan's literal occurs narrows the search; what
-  /// the search learns about it goes back to the text. Raises KELAssertError
+  /// Hands every match in `text` to `sink`, in order. Where the text lists
+  /// the occurrences of surveyedLiteral(), the search goes through the list.
+  /// Raises KELAssertError
   /// "Replacement using regular expression failed." when ICU fails.
-  void findMatches(MxDiffUnicodeText& text, const MatchSink& sink) const;
+  void findMatches(const MxDiffUnicodeText& text, const MatchSink& sink) const;
   /// ICU's own replace-all of `replacement` (ICU replacement syntax) into
   /// `result`, for replacements that refer to capture groups.
   void replaceAll(const char16_t* text, std::size_t length, const std::u16string& replacement,
@@ -48,12 +48,17 @@ class MxDiffMatchFinder {
   /// code unit before the match's start: the pattern may hold a lookbehind.
   /// Word boundaries and line anchors look one unit back.
   bool looksFarBehind() const { return m_looksFarBehind; }
-  /// The beginning of the anchor that the search looks for, when the rules
-  /// next to this one share it (see MxDiffPatternHints::sharedScan); empty otherwise.
-  const std::u16string& getSharedScan() const { return m_sharedScan.getText(); }
+  /// The literal at whose every occurrence the search tries a match, worth
+  /// listing in advance; empty when the search works otherwise.
+  const MxDiffUnicodeLiteral& surveyedLiteral() const;
 
  private:
   class Search;
+
+  /// What the anchored search looks for: the anchor, or its shared beginning.
+  const MxDiffUnicodeLiteral& scannedLiteral() const {
+    return m_sharedScan.empty() ? m_anchor : m_sharedScan;
+  }
 
   URegularExpression* m_regEx;          ///< the whole pattern
   URegularExpression* m_coreRegEx;      ///< without its leading and trailing runs; owned unless m_regEx

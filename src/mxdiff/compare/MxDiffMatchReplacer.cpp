@@ -6,28 +6,26 @@
 #include "mxdiff/compare/MxDiffUnicodeText.h"
 
 MxDiffMatchReplacer::MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string& scratch,
-                                         const std::u16string& replacement, bool searchLooksFarBehind,
-                                         const std::u16string& sharedScan)
+                                         const std::u16string& replacement, bool searchLooksFarBehind)
     : m_text(text),
       m_scratch(scratch),
       m_replacement(replacement),
       m_rewriteBehindSearch(!searchLooksFarBehind),
-      m_sharedScan(sharedScan),
-      m_matches(0),
-      m_removed(0),
-      m_lastMatch(0, 0),
+      m_matched(false),
       m_applied(0),
       m_matchLimit(text.size() * sizeof(char16_t) / 2 / sizeof(m_pending[0])),
       m_copying(false),
       m_written(0),
       m_readUpTo(0),
-      m_copiedUpTo(0) {}
+      m_copiedUpTo(0) {
+  if (!text.occurrences().empty())
+    m_occurrenceShift.emplace(text.occurrences(), text.data(), text.size(), replacement);
+}
 
 void MxDiffMatchReplacer::add(std::size_t start, std::size_t end) {
-  // A text copied into the second buffer forgets what it knew: its removals do not count.
-  if (m_matches++ > 0 && !m_copying)
-    m_removed += m_lastMatch.second - m_lastMatch.first - m_replacement.size();
-  m_lastMatch = {start, end};
+  m_matched = true;
+  // Before any rewrite reaches the units around the match.
+  if (m_occurrenceShift) m_occurrenceShift->match(start, end);
   if (m_copying) {
     copy(start, end);
     return;
@@ -43,7 +41,12 @@ void MxDiffMatchReplacer::add(std::size_t start, std::size_t end) {
 }
 
 void MxDiffMatchReplacer::finish() {
-  if (m_matches > 0) carryOverOccurrences();
+  if (!m_matched) return;
+  rewrite();
+  if (m_occurrenceShift) m_occurrenceShift->finish(m_text.data(), m_text.size());
+}
+
+void MxDiffMatchReplacer::rewrite() {
   if (m_copying) {
     m_scratch.append(m_text.data() + m_copiedUpTo, m_text.size() - m_copiedUpTo);
     m_text.takeFrom(m_scratch);
@@ -111,26 +114,6 @@ void MxDiffMatchReplacer::rewriteInPlaceUpTo(std::size_t limit) {
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_applied));
     m_applied = 0;
   }
-}
-
-// Every match starts at an occurrence of the literal, so no match starts at
-// or after the end E of its occurrences. When the last match ends before E,
-// every match does, and each occurrence at or after the last match moves
-// back by all the matches remove. Otherwise the last occurrence is gone, and
-// an occurrence the rewrite makes must reach into the replacement or across
-// the join after it: none starts after that join. A text copied into the
-// second buffer (a replacement longer than its match) forgets instead.
-void MxDiffMatchReplacer::carryOverOccurrences() {
-  const std::size_t end = m_text.occurrencesEnd(m_sharedScan);
-  if (m_sharedScan.empty() || end == MxDiffUnicodeText::npos || m_copying) {
-    m_text.forgetOccurrences();
-    return;
-  }
-  const auto [lastStart, lastEnd] = m_lastMatch;
-  const std::size_t lastRemoved = lastEnd - lastStart - m_replacement.size();
-  const std::size_t carried =
-      lastEnd < end ? end - m_removed - lastRemoved : lastStart - m_removed + m_replacement.size() + 1;
-  m_text.learnOccurrencesEnd(m_sharedScan, carried);
 }
 
 // Goes on in the second buffer from where rewriting in place stopped.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "mxdiff/compare/MxDiffOccurrenceShift.h"
 
 class MxDiffUnicodeText;
 
@@ -22,21 +25,19 @@ class MxDiffUnicodeText;
 /// reads nothing more than kSearchLookBehind code units before that match's
 /// start; a pattern that may look behind farther must say so.
 ///
-/// What the text knows about where a literal occurs is carried over to the
-/// rewritten text when the matches all start at occurrences of that literal
-/// (the rule's shared scan), and forgotten otherwise.
+/// What the text knows about where literals occur is kept true of the
+/// rewritten text.
 class MxDiffMatchReplacer {
  public:
   /// How far before a reported match a search may still read.
   static constexpr std::size_t kSearchLookBehind = 4096;
 
   /// `text` is rewritten by add() and finish(); `scratch` is working room
-  /// whose contents are undefined afterwards. `sharedScan` is the literal at
-  /// whose occurrences every match starts, or empty. All must outlive the
-  /// replacer. With `searchLooksFarBehind`, nothing is rewritten before
-  /// finish().
+  /// whose contents are undefined afterwards; both and `replacement` must
+  /// outlive the replacer. With `searchLooksFarBehind`, nothing is rewritten
+  /// before finish().
   MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string& scratch, const std::u16string& replacement,
-                      bool searchLooksFarBehind, const std::u16string& sharedScan);
+                      bool searchLooksFarBehind);
 
   /// The next match, [start, end), after every earlier one.
   void add(std::size_t start, std::size_t end);
@@ -44,6 +45,8 @@ class MxDiffMatchReplacer {
   void finish();
 
  private:
+  /// Completes the rewrite of the text.
+  void rewrite();
   /// Rewrites the pending matches that end at or before `limit`.
   void rewriteInPlaceUpTo(std::size_t limit);
   /// Rewrites the pending matches from the last one back, moving what
@@ -51,9 +54,6 @@ class MxDiffMatchReplacer {
   void rewriteInPlaceBackwards();
   /// Whether rewriting backwards moves less than rewriting forwards.
   bool backwardsMovesLess() const;
-  /// Keeps what the text knows about its shared scan's literal true of the
-  /// rewritten text, or forgets it; before the text is rewritten to the end.
-  void carryOverOccurrences();
   void startCopying();
   void copy(std::size_t start, std::size_t end);
 
@@ -61,10 +61,8 @@ class MxDiffMatchReplacer {
   std::u16string& m_scratch;
   const std::u16string& m_replacement;
   const bool m_rewriteBehindSearch;
-  const std::u16string& m_sharedScan;
-  std::size_t m_matches;  ///< matches added
-  std::size_t m_removed;  ///< code units the matches before the last one remove
-  std::pair<std::size_t, std::size_t> m_lastMatch;
+  std::optional<MxDiffOccurrenceShift> m_occurrenceShift;  ///< when the text knows where literals occur
+  bool m_matched;
   std::vector<std::pair<std::size_t, std::size_t>> m_pending;
   std::size_t m_applied;  ///< pending matches already rewritten
   std::size_t m_matchLimit;

@@ -82,10 +82,13 @@ void MxDiffNormalizationPattern::normalizeUnicode(MxDiffUnicodeText& text, std::
     text.forgetOccurrences();
     return;
   }
-  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind(),
-                               m_finder->getSharedScan());
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
   m_finder->findMatches(text, [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
   replacer.finish();
+}
+
+const MxDiffUnicodeLiteral& MxDiffNormalizationPattern::surveyedLiteral() const {
+  return m_finder->surveyedLiteral();
 }
 
 std::u16string MxDiffNormalizationPattern::toUnicode(const char* utf8Text) {

@@ -8,6 +8,7 @@
 #include "mxdiff/mxdiff_export.h"
 
 class MxDiffMatchFinder;
+class MxDiffUnicodeLiteral;
 class MxDiffNormalizationPattern;
 class MxDiffUnicodeText;
 
@@ -49,6 +50,11 @@ class MXDIFF_API MxDiffNormalizationPattern {
   char16_t unitDeletedWithoutCarriageReturns() const {
     return m_replacement.empty() ? m_eachWithoutCarriageReturns : char16_t{0};
   }
+
+  /// The literal that this rule's search tries a match at every occurrence
+  /// of; a text that lists where it occurs spares the search a scan. Empty
+  /// when the search works otherwise.
+  const MxDiffUnicodeLiteral& surveyedLiteral() const;
 
   /// Rewrites the NUL-terminated UTF-8 text that `buffer` holds (it must hold
   /// one): afterwards `buffer` holds a new array with the result, and the old

@@ -48,9 +48,8 @@ struct MxDiffPatternHints {
   /// occurrences of this character, one by one.
   char eachWithoutCarriageReturns = 0;
   /// A beginning of the anchor that neighbouring rules' anchors share, or
-  /// null. The search looks for it rather than for the whole anchor, and
-  /// learns where it last occurs; the next rule that shares it searches only
-  /// up to there.
+  /// null. The search looks for it rather than for the whole anchor, so that
+  /// one list of where it occurs serves all these rules.
   const char* sharedScan = nullptr;
 
   /// Nothing is known: ICU searches the whole text.

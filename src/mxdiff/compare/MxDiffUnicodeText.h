@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <string>
 
+#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+
 /// A UTF-16 text that rules rewrite where it stands. The text is the end of
 /// a string, from an offset on, so that a rewrite whose changes lie near the
 /// beginning may move the beginning rather than everything after it.
 ///
-/// The text also keeps what a search learned about where one literal occurs,
-/// for the next rule that looks for the same literal: whoever changes the
-/// text keeps that knowledge true or forgets it.
+/// The text also keeps where some literals occur in it, for the rules that
+/// look for them: whoever changes the text keeps that knowledge true or
+/// forgets it.
 class MxDiffUnicodeText {
  public:
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
   const char16_t* data() const { return m_storage.data() + m_start; }
   char16_t* data() { return m_storage.data() + m_start; }
   std::size_t size() const { return m_storage.size() - m_start; }
@@ -35,16 +35,9 @@ class MxDiffUnicodeText {
     m_storage.swap(other);
     m_start = 0;
   }
-  /// No occurrence of `literal` starts at or after the returned position;
-  /// npos when nothing is known about `literal`.
-  std::size_t occurrencesEnd(const std::u16string& literal) const {
-    return !m_knownLiteral.empty() && literal == m_knownLiteral ? m_occurrencesEnd : npos;
-  }
-  void learnOccurrencesEnd(const std::u16string& literal, std::size_t end) {
-    m_knownLiteral = literal;
-    m_occurrencesEnd = end;
-  }
-  void forgetOccurrences() { m_knownLiteral.clear(); }
+  MxDiffKnownOccurrences& occurrences() { return m_occurrences; }
+  const MxDiffKnownOccurrences& occurrences() const { return m_occurrences; }
+  void forgetOccurrences() { m_occurrences.forget(); }
 
   /// Gives the text to `other`, leaving this one empty.
   void moveTo(std::u16string& other) {
@@ -58,6 +51,5 @@ class MxDiffUnicodeText {
  private:
   std::u16string m_storage;
   std::size_t m_start = 0;
-  std::u16string m_knownLiteral;  ///< empty: nothing known
-  std::size_t m_occurrencesEnd = 0;
+  MxDiffKnownOccurrences m_occurrences;
 };

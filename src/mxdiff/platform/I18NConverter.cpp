@@ -83,6 +83,12 @@ void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16str
 
 void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16string& text,
                               std::u16string_view leftOut) const {
+  toUnicode(bytes, length, text, leftOut, nullptr);
+}
+
+void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16string& text,
+                              std::u16string_view leftOut,
+                              const std::function<void(const std::u16string& text)>& grown) const {
   text.clear();
   if (length == 0) return;
   ucnv_resetToUnicode(m_converter);
@@ -105,6 +111,7 @@ void I18NConverter::toUnicode(const char* bytes, std::size_t length, std::u16str
                    &status);
     const UChar* const kept = leftOut.empty() ? target : std::remove_if(piece, target, isLeftOut);
     text.append(piece, static_cast<std::size_t>(kept - piece));
+    if (grown) grown(text);
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;
     if (U_FAILURE(status)) conversionFailed("Conversion from", m_encodingName, status);
     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class MXDIFF_API I18NConverter {
   /// The same, leaving out every code unit that `leftOut` holds.
   void toUnicode(const char* bytes, std::size_t length, std::u16string& text,
                  std::u16string_view leftOut) const;
+  /// The same, calling `grown` each time a piece of a few ten kilobytes was
+  /// added to `text`, while that piece is still in the processor's cache.
+  void toUnicode(const char* bytes, std::size_t length, std::u16string& text, std::u16string_view leftOut,
+                 const std::function<void(const std::u16string& text)>& grown) const;
   /// `length` UTF-16 code units in this converter's encoding.
   std::string fromUnicode(const char16_t* text, std::size_t length) const;
   /// Writes `length` UTF-16 code units in this converter's encoding into
