@@ -300,7 +300,8 @@ struct ListedCase {
 };
 
 TEST(ListedOccurrences, EqualsPlainReplaceAll) {
-  const std::string filler = repeated("abc def ", 5000);
+  // Large enough for the literals to be listed.
+  const std::string filler = repeated("abc def ", 80000);
   const std::string some = "<x a>" + filler + "<x b>";
   const ListedCase cases[] = {
       {"deleting joins pieces into the literal", "\\|[0-9]+\\|", nullptr,

@@ -8,6 +8,15 @@
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
 
+namespace {
+
+// Texts of this many bytes and more are surveyed while converted. A smaller
+// text stays in the processor's cache, where the rules' own scans cost no
+// more than the survey, and keeping the lists true would only add to it.
+constexpr std::size_t kSurveyedFrom = std::size_t{512} * 1024;
+
+}  // namespace
+
 MxDiffCleanser::MxDiffCleanser(const MxDiffNormalizationPatternList& patterns)
     : m_patterns(patterns),
       m_leftOutOnConversion(u"\r"),
@@ -61,11 +70,15 @@ void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& 
 void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
                                         MxDiffUnicodeText& unicode, std::u16string& scratch) const {
   std::u16string& converted = unicode.refill();
-  MxDiffKnownOccurrences& occurrences = unicode.occurrences();
-  occurrences.startSurvey(m_surveyed);
-  utf8.toUnicode(text, length, converted, m_leftOutOnConversion, [&occurrences](const std::u16string& grown) {
-    occurrences.survey(grown.data(), grown.size());
-  });
+  if (length < kSurveyedFrom) {
+    utf8.toUnicode(text, length, converted, m_leftOutOnConversion);
+  } else {
+    MxDiffKnownOccurrences& occurrences = unicode.occurrences();
+    occurrences.startSurvey(m_surveyed);
+    utf8.toUnicode(
+        text, length, converted, m_leftOutOnConversion,
+        [&occurrences](const std::u16string& grown) { occurrences.survey(grown.data(), grown.size()); });
+  }
   for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule)
     (*rule)->normalizeUnicode(unicode, scratch);
 }

@@ -16,10 +16,10 @@
 /// returns are left out while converting, and so are the units that the
 /// first rules delete one by one once carriage returns are gone (line feeds,
 /// for lists that begin by joining lines): each such rule would otherwise
-/// cost a pass over the whole text. For the same reason, the literals that
-/// the rules search for are listed while the text is converted, piece by
-/// piece in the processor's cache, rather than scanned for by each rule in a
-/// text that no longer fits there.
+/// cost a pass over the whole text. For the same reason, in a large text the
+/// literals that the rules search for are listed while the text is
+/// converted, piece by piece in the processor's cache, rather than scanned
+/// for by each rule in a text that no longer fits there.
 class MxDiffCleanser {
  public:
   /// `patterns` must outlive the cleanser; raises KELAssertError

@@ -1,5 +1,6 @@
 #include "mxdiff/compare/MxDiffKnownOccurrences.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -10,53 +11,62 @@ namespace {
 constexpr std::size_t kUnitsPerListedOccurrence = 4096;
 constexpr std::size_t kAlwaysListed = 64;
 
-// One bit per literal in the masks of joining units.
-constexpr std::size_t kMostSurveyed = 64;
-
 // Positions are stored in 32 bits; texts that do not fit are not surveyed.
 constexpr std::size_t kLargestSurveyed = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
 void MxDiffKnownOccurrences::startSurvey(const std::vector<MxDiffUnicodeLiteral>& literals) {
-  m_entries.clear();
-  m_pairs.assign(std::size_t{1} << (2 * kPairBits), 0);
+  m_pairs.fill(0);
+  m_surveyed = 0;
   for (const MxDiffUnicodeLiteral& literal : literals) {
-    if (literal.empty() || m_entries.size() == kMostSurveyed) continue;
-    const std::uint64_t bit = std::uint64_t{1} << m_entries.size();
+    if (literal.empty() || m_surveyed == kMostSurveyed) continue;
     const std::u16string& text = literal.getText();
-    for (std::size_t i = 1; i < text.size(); ++i) m_pairs[pairIndex(text[i - 1], text[i])] |= bit;
-    m_entries.push_back({literal, {}, 0, true});
+    for (std::size_t i = 1; i < text.size(); ++i)
+      m_pairs[pairIndex(text[i - 1], text[i])] |= 1U << m_surveyed;
+    if (m_entries.size() == m_surveyed) m_entries.emplace_back();
+    Entry& entry = m_entries[m_surveyed++];
+    entry.literal = &literal;
+    entry.positions.clear();
+    entry.surveyedUpTo = 0;
+    entry.known = true;
   }
 }
 
 void MxDiffKnownOccurrences::survey(const char16_t* text, std::size_t length) {
-  for (Entry& entry : m_entries) {
+  for (std::size_t i = 0; i < m_surveyed; ++i) {
+    Entry& entry = m_entries[i];
     if (!entry.known) continue;
     if (length > kLargestSurveyed) {
       entry.known = false;
       continue;
     }
-    const std::size_t size = entry.literal.size();
+    const MxDiffUnicodeLiteral& literal = *entry.literal;
     const std::size_t allowed = kAlwaysListed + length / kUnitsPerListedOccurrence;
-    std::size_t at = entry.literal.findIn(text, length, entry.surveyedUpTo);
+    std::size_t at = literal.findIn(text, length, entry.surveyedUpTo);
     while (at != MxDiffUnicodeLiteral::npos && entry.positions.size() < allowed) {
       entry.positions.push_back(static_cast<std::uint32_t>(at));
-      at = entry.literal.findIn(text, length, at + 1);
+      at = literal.findIn(text, length, at + 1);
     }
     if (at != MxDiffUnicodeLiteral::npos) {
       entry.known = false;
-      entry.positions = {};
       continue;
     }
     // Occurrences that start later may still reach beyond `length`.
-    if (length >= size) entry.surveyedUpTo = length - size + 1;
+    if (length >= literal.size()) entry.surveyedUpTo = length - literal.size() + 1;
   }
 }
 
 const MxDiffKnownOccurrences::Positions* MxDiffKnownOccurrences::find(const std::u16string& literal) const {
-  for (const Entry& entry : m_entries) {
-    if (entry.known && entry.literal.getText() == literal) return &entry.positions;
+  for (std::size_t i = 0; i < m_surveyed; ++i) {
+    const Entry& entry = m_entries[i];
+    if (entry.known && entry.literal->getText() == literal) return &entry.positions;
   }
   return nullptr;
+}
+
+bool MxDiffKnownOccurrences::empty() const {
+  const auto first = m_entries.begin();
+  return std::none_of(first, first + static_cast<std::ptrdiff_t>(m_surveyed),
+                      [](const Entry& entry) { return entry.known; });
 }

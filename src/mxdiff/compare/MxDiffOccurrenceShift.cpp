@@ -5,12 +5,6 @@
 
 #include "mxdiff/platform/KELAssert.h"
 
-namespace {
-
-std::uint64_t bitOf(std::size_t entry) { return std::uint64_t{1} << entry; }
-
-}  // namespace
-
 MxDiffOccurrenceShift::MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences, const char16_t* text,
                                              std::size_t length, const std::u16string& replacement)
     : m_occurrences(occurrences),
@@ -18,8 +12,6 @@ MxDiffOccurrenceShift::MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences
       m_length(length),
       m_replacement(replacement),
       m_inReplacement(0),
-      m_read(occurrences.m_entries.size(), 0),
-      m_moved(occurrences.m_entries.size()),
       m_nextListed(0),
       m_keptFrom(0),
       m_written(0),
@@ -27,11 +19,12 @@ MxDiffOccurrenceShift::MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences
       m_last(0),
       m_joinPending(false),
       m_matched(false) {
-  const std::vector<Entry>& entries = m_occurrences.m_entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].literal.findIn(replacement.data(), replacement.size(), 0) != MxDiffUnicodeLiteral::npos)
-      m_inReplacement |= bitOf(i);
-    m_moved[i].reserve(entries[i].positions.size());
+  for (std::size_t i = 0; i < m_occurrences.m_surveyed; ++i) {
+    Entry& entry = m_occurrences.m_entries[i];
+    if (entry.literal->findIn(replacement.data(), replacement.size(), 0) != MxDiffUnicodeLiteral::npos)
+      m_inReplacement |= 1U << i;
+    entry.moved.clear();
+    entry.read = 0;
   }
 }
 
@@ -58,40 +51,18 @@ void MxDiffOccurrenceShift::finish(const char16_t* text, std::size_t length) {
   // The last unit of the text is not needed: no join follows it.
   if (m_length > m_keptFrom) append(m_length - m_keptFrom, m_afterMatch, 0);
   KEL_ASSERT_NAMED(m_written == length, "Occurrence lists follow the rewritten text");
-
-  std::vector<Entry>& entries = m_occurrences.m_entries;
-  std::vector<MxDiffKnownOccurrences::Positions> crossing(entries.size());
-  for (const Join& join : m_joins) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!(join.which & bitOf(i)) || !entries[i].known) continue;
-      const MxDiffUnicodeLiteral& literal = entries[i].literal;
-      const std::size_t first = join.at >= literal.size() - 1 ? join.at - (literal.size() - 1) : 0;
-      for (std::size_t at = first; at < join.at; ++at) {
-        if (literal.isAt(text, length, at)) crossing[i].push_back(static_cast<std::uint32_t>(at));
-      }
-    }
-  }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Entry& entry = entries[i];
+  addCrossingOccurrences(text, length);
+  for (std::size_t i = 0; i < m_occurrences.m_surveyed; ++i) {
+    Entry& entry = m_occurrences.m_entries[i];
     if (!entry.known) continue;
-    if (m_inReplacement & bitOf(i)) {
-      entry.known = false;
-      entry.positions = {};
-      continue;
-    }
-    MxDiffKnownOccurrences::Positions& positions = entry.positions;
-    positions.swap(m_moved[i]);
-    if (crossing[i].empty()) continue;
-    const auto kept = static_cast<std::ptrdiff_t>(positions.size());
-    positions.insert(positions.end(), crossing[i].begin(), crossing[i].end());
-    std::inplace_merge(positions.begin(), positions.begin() + kept, positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    entry.known = !(m_inReplacement & (1U << i));
+    entry.positions.swap(entry.moved);
   }
 }
 
 void MxDiffOccurrenceShift::append(std::size_t length, char16_t first, char16_t last) {
   if (m_joinPending && m_written > 0) {
-    std::uint64_t which = m_occurrences.joinedIn(m_last, first);
+    const std::uint32_t which = m_occurrences.joinedIn(m_last, first);
     if (which) m_joins.push_back({m_written, which});
   }
   m_written += length;
@@ -105,17 +76,38 @@ void MxDiffOccurrenceShift::moveOccurrences(std::size_t keptEnd, std::size_t end
   // Most matches are far from every listed occurrence.
   if (end <= m_nextListed) return;
   m_nextListed = std::numeric_limits<std::size_t>::max();
-  std::vector<Entry>& entries = m_occurrences.m_entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Entry& entry = entries[i];
+  for (std::size_t i = 0; i < m_occurrences.m_surveyed; ++i) {
+    Entry& entry = m_occurrences.m_entries[i];
     if (!entry.known) continue;
     const MxDiffKnownOccurrences::Positions& positions = entry.positions;
-    std::size_t& read = m_read[i];
-    while (read < positions.size() && positions[read] < end) {
-      const std::size_t at = positions[read++];
-      if (at + entry.literal.size() <= keptEnd)
-        m_moved[i].push_back(static_cast<std::uint32_t>(m_written + (at - m_keptFrom)));
+    while (entry.read < positions.size() && positions[entry.read] < end) {
+      const std::size_t at = positions[entry.read++];
+      if (at + entry.literal->size() <= keptEnd)
+        entry.moved.push_back(static_cast<std::uint32_t>(m_written + (at - m_keptFrom)));
     }
-    if (read < positions.size()) m_nextListed = std::min<std::size_t>(m_nextListed, positions[read]);
+    if (entry.read < positions.size())
+      m_nextListed = std::min<std::size_t>(m_nextListed, positions[entry.read]);
+  }
+}
+
+void MxDiffOccurrenceShift::addCrossingOccurrences(const char16_t* text, std::size_t length) {
+  for (std::size_t i = 0; i < m_occurrences.m_surveyed; ++i) {
+    Entry& entry = m_occurrences.m_entries[i];
+    if (!entry.known) continue;
+    const MxDiffUnicodeLiteral& literal = *entry.literal;
+    MxDiffKnownOccurrences::Positions& moved = entry.moved;
+    const auto kept = static_cast<std::ptrdiff_t>(moved.size());
+    for (const Join& join : m_joins) {
+      if (!(join.which & (1U << i))) continue;
+      const std::size_t first = join.at >= literal.size() - 1 ? join.at - (literal.size() - 1) : 0;
+      for (std::size_t at = first; at < join.at; ++at) {
+        if (literal.isAt(text, length, at)) moved.push_back(static_cast<std::uint32_t>(at));
+      }
+    }
+    if (moved.size() == static_cast<std::size_t>(kept)) continue;
+    // The windows of neighbouring joins may overlap.
+    std::sort(moved.begin() + kept, moved.end());
+    std::inplace_merge(moved.begin(), moved.begin() + kept, moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
   }
 }

@@ -25,7 +25,8 @@ class MxDiffOccurrenceShift {
                         const std::u16string& replacement);
 
   /// The next match, [start, end), after every earlier one; the text still
-  /// holds its original units from the previous match's end on.
+  /// holds its original units from the previous match's end on. The lists
+  /// stay as they are until finish(), for the search going through one.
   void match(std::size_t start, std::size_t end);
   /// Completes the lists, given the rewritten text.
   void finish(const char16_t* text, std::size_t length);
@@ -36,28 +37,26 @@ class MxDiffOccurrenceShift {
   /// Moves the listed occurrences before `end` in the text before the rule:
   /// those wholly before `keptEnd` to their place in the new text, the others dropped.
   void moveOccurrences(std::size_t keptEnd, std::size_t end);
+  /// Adds the occurrences that cross the joins to the moved ones.
+  void addCrossingOccurrences(const char16_t* text, std::size_t length);
 
   using Entry = MxDiffKnownOccurrences::Entry;
   struct Join {
     std::size_t at;       ///< first unit after the join in the new text
-    std::uint64_t which;  ///< literals that may cross it
+    std::uint32_t which;  ///< literals that may cross it
   };
 
   MxDiffKnownOccurrences& m_occurrences;
   const char16_t* const m_text;
   const std::size_t m_length;
   const std::u16string& m_replacement;
-  std::uint64_t m_inReplacement;    ///< literals that occur within the replacement
-  std::vector<std::size_t> m_read;  ///< per entry: the next listed occurrence to move
-  /// Per entry: the occurrences moved so far. The lists stay as they are
-  /// until finish(), for the search that is going through one of them.
-  std::vector<MxDiffKnownOccurrences::Positions> m_moved;
-  std::size_t m_nextListed;   ///< no listed occurrence still to move starts before here
-  std::size_t m_keptFrom;     ///< the piece kept after the latest match starts here
-  std::size_t m_written;      ///< length of the new text so far, up to m_keptFrom
-  char16_t m_afterMatch;      ///< the unit at m_keptFrom, when there is one
-  char16_t m_last;            ///< the last unit of the new text so far
-  bool m_joinPending;         ///< the next piece meets m_last at a join
-  std::vector<Join> m_joins;  ///< joins that some literal may cross
+  std::uint32_t m_inReplacement;  ///< literals that occur within the replacement
+  std::size_t m_nextListed;       ///< no listed occurrence still to move starts before here
+  std::size_t m_keptFrom;         ///< the piece kept after the latest match starts here
+  std::size_t m_written;          ///< length of the new text so far, up to m_keptFrom
+  char16_t m_afterMatch;          ///< the unit at m_keptFrom, when there is one
+  char16_t m_last;                ///< the last unit of the new text so far
+  bool m_joinPending;             ///< the next piece meets m_last at a join
+  std::vector<Join> m_joins;      ///< joins that some literal may cross
   bool m_matched;
 };

@@ -1,0 +1,146 @@
+// The occurrence lists that rewrites keep, against the occurrences counted
+// afresh in the rewritten text: random texts over a few letters, random
+// matches (adjacent, empty, at both ends) and replacements that are empty,
+// shorter or longer than the matches, or begin or end a literal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+#include "mxdiff/compare/MxDiffOccurrenceShift.h"
+
+namespace {
+
+using Positions = MxDiffKnownOccurrences::Positions;
+using Match = std::pair<std::size_t, std::size_t>;
+
+const std::vector<MxDiffUnicodeLiteral>& literals() {
+  static const std::vector<MxDiffUnicodeLiteral> surveyed = {
+      MxDiffUnicodeLiteral(u"ab"),   MxDiffUnicodeLiteral(u"abc"), MxDiffUnicodeLiteral(u"bca d"),
+      MxDiffUnicodeLiteral(u"ee"),   MxDiffUnicodeLiteral(u"eee"), MxDiffUnicodeLiteral(u"dada"),
+      MxDiffUnicodeLiteral(u"aaaa"), MxDiffUnicodeLiteral(u"g")};
+  return surveyed;
+}
+
+const std::u16string kReplacements[] = {u"", u"a", u"b", u"ca", u"e", u"ee", u"da", u"aa", u"abc", u"xyzw"};
+
+Positions everyOccurrence(const MxDiffUnicodeLiteral& literal, const std::u16string& text) {
+  Positions positions;
+  for (std::size_t at = literal.findIn(text.data(), text.size(), 0); at != MxDiffUnicodeLiteral::npos;
+       at = literal.findIn(text.data(), text.size(), at + 1)) {
+    positions.push_back(static_cast<std::uint32_t>(at));
+  }
+  return positions;
+}
+
+class RandomRewrites {
+ public:
+  explicit RandomRewrites(unsigned seed) : m_random(seed) {}
+
+  std::u16string text() {
+    std::u16string text(between(0, 3000), u' ');
+    for (char16_t& unit : text) unit = static_cast<char16_t>(u"abcdefg "[between(0, 7)]);
+    return text;
+  }
+
+  // Matches in order, without overlap; some adjacent, some empty.
+  std::vector<Match> matches(std::size_t length) {
+    std::vector<Match> found;
+    std::size_t at = between(0, 1) == 0 ? 0 : between(0, 60);
+    while (at <= length) {
+      const std::size_t end = std::min(length, at + between(0, 6));
+      found.emplace_back(at, end);
+      at = end + (between(0, 3) == 0 ? 0 : between(1, 120));
+      if (end == found.back().first) ++at;  // no two empty matches at one place
+    }
+    return found;
+  }
+
+  const std::u16string& replacement() { return kReplacements[between(0, std::size(kReplacements) - 1)]; }
+
+ private:
+  std::size_t between(std::size_t low, std::size_t high) {
+    return std::uniform_int_distribution<std::size_t>(low, high)(m_random);
+  }
+
+  std::mt19937 m_random;
+};
+
+std::u16string rewritten(const std::u16string& text, const std::vector<Match>& matches,
+                         const std::u16string& replacement) {
+  std::u16string result;
+  std::size_t kept = 0;
+  for (const auto& [start, end] : matches) {
+    result.append(text, kept, start - kept);
+    result += replacement;
+    kept = end;
+  }
+  result.append(text, kept, std::u16string::npos);
+  return result;
+}
+
+TEST(OccurrenceShift, ListsEqualACountAfterEveryRewrite) {
+  RandomRewrites random(7);
+  MxDiffKnownOccurrences occurrences;
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string text = random.text();
+    occurrences.startSurvey(literals());
+    occurrences.survey(text.data(), text.size());
+    for (int rule = 0; rule < 3; ++rule) {
+      const std::vector<Match> matches = random.matches(text.size());
+      const std::u16string& replacement = random.replacement();
+      std::vector<bool> wasListed;
+      for (const MxDiffUnicodeLiteral& literal : literals())
+        wasListed.push_back(occurrences.find(literal.getText()) != nullptr);
+      std::u16string result = rewritten(text, matches, replacement);
+      MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), replacement);
+      for (const auto& [start, end] : matches) shift.match(start, end);
+      shift.finish(result.data(), result.size());
+      text = std::move(result);
+      for (std::size_t i = 0; i < literals().size(); ++i) {
+        const MxDiffUnicodeLiteral& literal = literals()[i];
+        const Positions* listed = occurrences.find(literal.getText());
+        // Forgotten only when the replacement holds the literal.
+        const bool inReplacement = replacement.find(literal.getText()) != std::u16string::npos;
+        ASSERT_EQ(listed != nullptr, wasListed[i] && !(inReplacement && !matches.empty()))
+            << "round " << round;
+        if (listed) {
+          ASSERT_EQ(*listed, everyOccurrence(literal, text)) << "round " << round << " rule " << rule;
+        }
+      }
+    }
+  }
+}
+
+TEST(OccurrenceShift, WithoutMatchesNothingChanges) {
+  std::u16string text = u"ab abc bca d";
+  MxDiffKnownOccurrences occurrences;
+  occurrences.startSurvey(literals());
+  occurrences.survey(text.data(), text.size());
+  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), u"abc");
+  shift.finish(text.data(), text.size());
+  ASSERT_NE(occurrences.find(u"abc"), nullptr);
+  EXPECT_EQ(*occurrences.find(u"abc"), (Positions{3}));
+}
+
+TEST(KnownOccurrences, TooManyOccurrencesAreNotListed) {
+  const std::vector<MxDiffUnicodeLiteral> surveyed = {MxDiffUnicodeLiteral(u"ab"),
+                                                      MxDiffUnicodeLiteral(u"zz")};
+  std::u16string text;
+  for (int i = 0; i < 1000; ++i) text += u"ab ";
+  text += u"zz";
+  MxDiffKnownOccurrences occurrences;
+  occurrences.startSurvey(surveyed);
+  occurrences.survey(text.data(), text.size());
+  EXPECT_EQ(occurrences.find(u"ab"), nullptr);
+  ASSERT_NE(occurrences.find(u"zz"), nullptr);
+  EXPECT_EQ(*occurrences.find(u"zz"), (Positions{3000}));
+  occurrences.forget();
+  EXPECT_TRUE(occurrences.empty());
+}
+
+}  // namespace
