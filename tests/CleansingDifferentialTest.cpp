@@ -316,6 +316,7 @@ TEST(ListedOccurrences, EqualsPlainReplaceAll) {
       {"a match that ends in an occurrence", "Q<", nullptr, some + "Q<x b>" + filler + "Q<x " + some},
       {"more occurrences than are worth listing", "\\|[0-9]\\|", nullptr,
        repeated("<x w>|1|<|2|x y>", 20000) + filler},
+      {"joins everywhere", "y*", nullptr, repeated("<xy", 200000) + some},
       {"no occurrence before, some after", "\\|[0-9]\\|", nullptr, filler + "<|1|x z>" + filler},
   };
   const MxDiffNormalizationPattern element("<x [^>]*>", nullptr, MxDiffPatternHints::startingWith("<x "));

@@ -127,6 +127,24 @@ TEST(OccurrenceShift, WithoutMatchesNothingChanges) {
   EXPECT_EQ(*occurrences.find(u"abc"), (Positions{3}));
 }
 
+TEST(OccurrenceShift, TooManyJoinsForgetTheLists) {
+  std::u16string text;
+  for (int i = 0; i < 5000; ++i) text += u"axb";
+  text += u"abc";
+  MxDiffKnownOccurrences occurrences;
+  occurrences.startSurvey(literals());
+  occurrences.survey(text.data(), text.size());
+  ASSERT_NE(occurrences.find(u"abc"), nullptr);
+  // Deleting every "x" joins "a" and "b" 5000 times.
+  std::vector<Match> matches;
+  for (std::size_t at = 1; at < 15000; at += 3) matches.emplace_back(at, at + 1);
+  const std::u16string result = rewritten(text, matches, u"");
+  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), u"");
+  for (const auto& [start, end] : matches) shift.match(start, end);
+  shift.finish(result.data(), result.size());
+  EXPECT_TRUE(occurrences.empty());
+}
+
 TEST(KnownOccurrences, TooManyOccurrencesAreNotListed) {
   const std::vector<MxDiffUnicodeLiteral> surveyed = {MxDiffUnicodeLiteral(u"ab"),
                                                       MxDiffUnicodeLiteral(u"zz")};

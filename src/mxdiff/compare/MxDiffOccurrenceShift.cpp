@@ -5,6 +5,14 @@
 
 #include "mxdiff/platform/KELAssert.h"
 
+namespace {
+
+// Joins worth keeping, at most one per this many code units of the text.
+constexpr std::size_t kUnitsPerJoin = 64;
+constexpr std::size_t kAlwaysKeptJoins = 1024;
+
+}  // namespace
+
 MxDiffOccurrenceShift::MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences, const char16_t* text,
                                              std::size_t length, const std::u16string& replacement)
     : m_occurrences(occurrences),
@@ -18,6 +26,7 @@ MxDiffOccurrenceShift::MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences
       m_afterMatch(length > 0 ? text[0] : 0),
       m_last(0),
       m_joinPending(false),
+      m_mostJoins(kAlwaysKeptJoins + length / kUnitsPerJoin),
       m_matched(false) {
   for (std::size_t i = 0; i < m_occurrences.m_surveyed; ++i) {
     Entry& entry = m_occurrences.m_entries[i];
@@ -43,7 +52,7 @@ void MxDiffOccurrenceShift::match(std::size_t start, std::size_t end) {
 
 void MxDiffOccurrenceShift::finish(const char16_t* text, std::size_t length) {
   if (!m_matched) return;
-  if (length > std::numeric_limits<std::uint32_t>::max()) {
+  if (length > std::numeric_limits<std::uint32_t>::max() || m_joins.size() > m_mostJoins) {
     m_occurrences.forget();
     return;
   }
@@ -61,7 +70,7 @@ void MxDiffOccurrenceShift::finish(const char16_t* text, std::size_t length) {
 }
 
 void MxDiffOccurrenceShift::append(std::size_t length, char16_t first, char16_t last) {
-  if (m_joinPending && m_written > 0) {
+  if (m_joinPending && m_written > 0 && m_joins.size() <= m_mostJoins) {
     const std::uint32_t which = m_occurrences.joinedIn(m_last, first);
     if (which) m_joins.push_back({m_written, which});
   }

@@ -16,7 +16,8 @@
 /// is empty): the units on both sides of each such place are looked up, and
 /// only where some literal holds them side by side is the new text checked
 /// there once it is complete. A literal that occurs within the replacement
-/// itself is forgotten.
+/// itself is forgotten, and so is everything when there are so many such
+/// places that keeping them would take more room than the lists are worth.
 class MxDiffOccurrenceShift {
  public:
   /// `text` is the text before the rule, of `length` code units; the lists
@@ -58,5 +59,6 @@ class MxDiffOccurrenceShift {
   char16_t m_last;                ///< the last unit of the new text so far
   bool m_joinPending;             ///< the next piece meets m_last at a join
   std::vector<Join> m_joins;      ///< joins that some literal may cross
+  const std::size_t m_mostJoins;  ///< beyond this, the lists are forgotten
   bool m_matched;
 };
