@@ -121,7 +121,8 @@ TEST(OccurrenceShift, WithoutMatchesNothingChanges) {
   MxDiffKnownOccurrences occurrences;
   occurrences.startSurvey(literals());
   occurrences.survey(text.data(), text.size());
-  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), u"abc");
+  const std::u16string replacement = u"abc";
+  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), replacement);
   shift.finish(text.data(), text.size());
   ASSERT_NE(occurrences.find(u"abc"), nullptr);
   EXPECT_EQ(*occurrences.find(u"abc"), (Positions{3}));
@@ -138,8 +139,9 @@ TEST(OccurrenceShift, TooManyJoinsForgetTheLists) {
   // Deleting every "x" joins "a" and "b" 5000 times.
   std::vector<Match> matches;
   for (std::size_t at = 1; at < 15000; at += 3) matches.emplace_back(at, at + 1);
-  const std::u16string result = rewritten(text, matches, u"");
-  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), u"");
+  const std::u16string deleted;
+  const std::u16string result = rewritten(text, matches, deleted);
+  MxDiffOccurrenceShift shift(occurrences, text.data(), text.size(), deleted);
   for (const auto& [start, end] : matches) shift.match(start, end);
   shift.finish(result.data(), result.size());
   EXPECT_TRUE(occurrences.empty());

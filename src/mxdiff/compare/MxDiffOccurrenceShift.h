@@ -24,6 +24,9 @@ class MxDiffOccurrenceShift {
   /// and `replacement` must outlive the shift.
   MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences, const char16_t* text, std::size_t length,
                         const std::u16string& replacement);
+  /// A temporary replacement would not outlive the shift.
+  MxDiffOccurrenceShift(MxDiffKnownOccurrences& occurrences, const char16_t* text, std::size_t length,
+                        std::u16string&& replacement) = delete;
 
   /// The next match, [start, end), after every earlier one; the text still
   /// holds its original units from the previous match's end on. The lists
