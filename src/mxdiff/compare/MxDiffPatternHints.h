@@ -56,76 +56,57 @@ struct MxDiffPatternHints {
   static constexpr MxDiffPatternHints none() { return MxDiffPatternHints(); }
   /// Every match starts with `anchor`.
   static constexpr MxDiffPatternHints startingWith(const char* anchor) {
-    MxDiffPatternHints hints;
-    hints.anchor = anchor;
-    return hints;
+    return none().with(&MxDiffPatternHints::anchor, anchor);
   }
   /// The pattern is exactly `text`, with no metacharacter: every occurrence is a match.
   static constexpr MxDiffPatternHints literalText(const char* text) {
-    MxDiffPatternHints hints = startingWith(text);
-    hints.literal = true;
-    return hints;
+    return startingWith(text).with(&MxDiffPatternHints::literal, true);
   }
   /// Every match contains `text` after its anchor.
   constexpr MxDiffPatternHints containing(const char* text) const {
-    MxDiffPatternHints hints = *this;
-    hints.required = text;
-    return hints;
+    return with(&MxDiffPatternHints::required, text);
   }
   /// Every match contains `text`; there is no anchor.
   static constexpr MxDiffPatternHints anywhereContaining(const char* text) { return none().containing(text); }
   /// A match starts at most `units` code units before its first required text.
   constexpr MxDiffPatternHints startingAtMostBefore(int units) const {
-    MxDiffPatternHints hints = *this;
-    hints.requiredLead = units;
-    return hints;
+    return with(&MxDiffPatternHints::requiredLead, units);
   }
   /// A match ends at most `units` code units after its last required text.
   constexpr MxDiffPatternHints endingAtMostAfter(int units) const {
-    MxDiffPatternHints hints = *this;
-    hints.requiredTail = units;
-    return hints;
+    return with(&MxDiffPatternHints::requiredTail, units);
   }
   /// The pattern begins with `c` "+" before the anchor.
-  constexpr MxDiffPatternHints afterRunOf(char c) const {
-    MxDiffPatternHints hints = *this;
-    hints.leadingRun = c;
-    return hints;
-  }
+  constexpr MxDiffPatternHints afterRunOf(char c) const { return with(&MxDiffPatternHints::leadingRun, c); }
   /// The pattern ends with `c` "*".
   constexpr MxDiffPatternHints followedByRunOf(char c) const {
-    MxDiffPatternHints hints = *this;
-    hints.trailingRun = c;
-    return hints;
+    return with(&MxDiffPatternHints::trailingRun, c);
   }
   /// The pattern begins with "\b" before the anchor.
   constexpr MxDiffPatternHints afterWordBoundary() const {
-    MxDiffPatternHints hints = *this;
-    hints.leadingBoundary = true;
-    return hints;
+    return with(&MxDiffPatternHints::leadingBoundary, true);
   }
   /// See FLOATING_IN_LINE.
   constexpr MxDiffPatternHints floatingInLine() const {
-    MxDiffPatternHints hints = *this;
-    hints.continuation = FLOATING_IN_LINE;
-    return hints;
+    return with(&MxDiffPatternHints::continuation, FLOATING_IN_LINE);
   }
   /// In a text without carriage returns, every occurrence of `c` is a match, and nothing else is.
   constexpr MxDiffPatternHints matchingEachWithoutCarriageReturns(char c) const {
-    MxDiffPatternHints hints = *this;
-    hints.eachWithoutCarriageReturns = c;
-    return hints;
+    return with(&MxDiffPatternHints::eachWithoutCarriageReturns, c);
   }
   /// The anchor begins with `prefix`, and so do the anchors of the rules next to this one.
   constexpr MxDiffPatternHints sharingScanFor(const char* prefix) const {
-    MxDiffPatternHints hints = *this;
-    hints.sharedScan = prefix;
-    return hints;
+    return with(&MxDiffPatternHints::sharedScan, prefix);
   }
   /// See FLOATING.
-  constexpr MxDiffPatternHints floating() const {
+  constexpr MxDiffPatternHints floating() const { return with(&MxDiffPatternHints::continuation, FLOATING); }
+
+ private:
+  /// A copy of these hints with `field` set to `value`.
+  template <class Field>
+  constexpr MxDiffPatternHints with(Field MxDiffPatternHints::*field, Field value) const {
     MxDiffPatternHints hints = *this;
-    hints.continuation = FLOATING;
+    hints.*field = value;
     return hints;
   }
 };
