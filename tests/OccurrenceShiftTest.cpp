@@ -12,30 +12,18 @@
 
 #include "mxdiff/compare/MxDiffKnownOccurrences.h"
 #include "mxdiff/compare/MxDiffOccurrenceShift.h"
+#include "support/OccurrenceRewrites.h"
 
 namespace {
 
-using Positions = MxDiffKnownOccurrences::Positions;
-using Match = std::pair<std::size_t, std::size_t>;
-
-const std::vector<MxDiffUnicodeLiteral>& literals() {
-  static const std::vector<MxDiffUnicodeLiteral> surveyed = {
-      MxDiffUnicodeLiteral(u"ab"),   MxDiffUnicodeLiteral(u"abc"), MxDiffUnicodeLiteral(u"bca d"),
-      MxDiffUnicodeLiteral(u"ee"),   MxDiffUnicodeLiteral(u"eee"), MxDiffUnicodeLiteral(u"dada"),
-      MxDiffUnicodeLiteral(u"aaaa"), MxDiffUnicodeLiteral(u"g")};
-  return surveyed;
-}
-
-const std::u16string kReplacements[] = {u"", u"a", u"b", u"ca", u"e", u"ee", u"da", u"aa", u"abc", u"xyzw"};
-
-Positions everyOccurrence(const MxDiffUnicodeLiteral& literal, const std::u16string& text) {
-  Positions positions;
-  for (std::size_t at = literal.findIn(text.data(), text.size(), 0); at != MxDiffUnicodeLiteral::npos;
-       at = literal.findIn(text.data(), text.size(), at + 1)) {
-    positions.push_back(static_cast<std::uint32_t>(at));
-  }
-  return positions;
-}
+using occurrence_rewrites::everyOccurrence;
+using occurrence_rewrites::kLetterCount;
+using occurrence_rewrites::kLetters;
+using occurrence_rewrites::literals;
+using occurrence_rewrites::Match;
+using occurrence_rewrites::Positions;
+using occurrence_rewrites::replacements;
+using occurrence_rewrites::rewritten;
 
 class RandomRewrites {
  public:
@@ -43,7 +31,7 @@ class RandomRewrites {
 
   std::u16string text() {
     std::u16string text(between(0, 3000), u' ');
-    for (char16_t& unit : text) unit = static_cast<char16_t>(u"abcdefg "[between(0, 7)]);
+    for (char16_t& unit : text) unit = kLetters[between(0, kLetterCount - 1)];
     return text;
   }
 
@@ -60,7 +48,7 @@ class RandomRewrites {
     return found;
   }
 
-  const std::u16string& replacement() { return kReplacements[between(0, std::size(kReplacements) - 1)]; }
+  const std::u16string& replacement() { return replacements()[between(0, replacements().size() - 1)]; }
 
  private:
   std::size_t between(std::size_t low, std::size_t high) {
@@ -69,19 +57,6 @@ class RandomRewrites {
 
   std::mt19937 m_random;
 };
-
-std::u16string rewritten(const std::u16string& text, const std::vector<Match>& matches,
-                         const std::u16string& replacement) {
-  std::u16string result;
-  std::size_t kept = 0;
-  for (const auto& [start, end] : matches) {
-    result.append(text, kept, start - kept);
-    result += replacement;
-    kept = end;
-  }
-  result.append(text, kept, std::u16string::npos);
-  return result;
-}
 
 TEST(OccurrenceShift, ListsEqualACountAfterEveryRewrite) {
   RandomRewrites random(7);
