@@ -88,4 +88,32 @@ TEST(ResultDispatch, NormalizedResultOwnsItsTextsAndMayHoldNone) {
   EXPECT_EQ(missing.getActualName(), "actual.html");
 }
 
+// A comparison that could not run reaches listeners written before that kind
+// existed as the difference they saw for it until then.
+TEST(ResultDispatch, ErrorReachesOlderListenersAsADifference) {
+  const MxDiffResultFailError error("m", "error", "interpreter not found");
+  ResultOnly general;
+  FailOnly failOnly;
+  FailDiffAndFail failDiff;
+  for (ResultOnly* listener : std::vector<ResultOnly*>{&general, &failOnly, &failDiff})
+    error.notifyListener(*listener);
+  EXPECT_EQ(general.seen, std::vector<std::string>{"Result:error"});
+  EXPECT_EQ(failOnly.seen, std::vector<std::string>{"Fail:error"});
+  EXPECT_EQ(failDiff.seen, std::vector<std::string>{"FailDiff:error"});
+  EXPECT_FALSE(error.isPassed());
+  EXPECT_EQ(error.getReason(), "interpreter not found");
+}
+
+TEST(ResultDispatch, ErrorOverloadStopsTheChain) {
+  struct ErrorAndFailDiff : FailDiffAndFail {
+    using FailDiffAndFail::comparisonNotification;
+    void comparisonNotification(const MxDiffResultFailError& r) override {
+      seen.push_back("FailError:" + r.getReason());
+    }
+  } listener;
+  MxDiffResultFailError("m", "a", "timed out").notifyListener(listener);
+  MxDiffResultFailDiff("m", "b", "page 2 differs").notifyListener(listener);
+  EXPECT_EQ(listener.seen, (std::vector<std::string>{"FailError:timed out", "FailDiff:b"}));
+}
+
 }  // namespace

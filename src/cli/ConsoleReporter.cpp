@@ -57,9 +57,11 @@ void ConsoleReporter::reportTest(const TestOutcome& outcome) {
 void ConsoleReporter::reportResult(const ResultRecord& result) {
   const bool passed = result.isPassed();
   ++(passed ? m_passed : m_failed);
-  m_out << (passed ? coloured("PASS", kGreen) : coloured("FAIL", kRed)) << "  " << padded(result.format)
-        << "  " << shownOnConsole(result.master) << " vs " << shownOnConsole(result.actual);
+  const char* label = passed ? "PASS" : result.isError() ? "ERROR" : "FAIL";
+  m_out << coloured(label, passed ? kGreen : kRed) << "  " << padded(result.format) << "  "
+        << shownOnConsole(result.master) << " vs " << shownOnConsole(result.actual);
   if (!passed) m_out << ": " << describe(result.kind);
+  if (!result.reason.empty()) m_out << ": " << shownOnConsole(result.reason);
   m_out << '\n';
   if (result.excerpt) {
     m_out << kIndent << "master: " << result.excerpt->master << '\n'

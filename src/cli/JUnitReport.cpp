@@ -15,7 +15,7 @@ struct Counts {
 
   void add(const ResultRecord& result) {
     ++tests;
-    if (result.kind == ResultKind::Error) {
+    if (result.isError()) {
       ++errors;
     } else if (!result.isPassed()) {
       ++failures;
@@ -66,15 +66,18 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
         << xmlEscape(result.errorDetail) << "</error>\n";
   } else {
     const std::string kind = describe(result.kind);
+    const std::string because = result.reason.empty() ? "" : ": " + result.reason;
     std::string details = "master: " + result.master + "\nactual: " + result.actual + "\n";
     if (result.excerpt) {
       details += "\nfirst difference at byte " + std::to_string(result.excerpt->position) +
                  ":\nmaster: " + result.excerpt->master + "\nactual: " + result.excerpt->actual +
                  "\n        " + std::string(result.excerpt->column, ' ') + "^\n";
     }
-    xml << "      <failure type=\"" << xmlEscape(kind) << "\" message=\""
-        << xmlEscape(kind + ": " + result.master + " vs " + result.actual) << "\">" << xmlEscape(details)
-        << "</failure>\n";
+    // A comparison that could not run says nothing about the contents: an error, not a failure.
+    const char* element = result.isError() ? "error" : "failure";
+    xml << "      <" << element << " type=\"" << xmlEscape(kind) << "\" message=\""
+        << xmlEscape(kind + because + ": " + result.master + " vs " + result.actual) << "\">"
+        << xmlEscape(details) << "</" << element << ">\n";
   }
   xml << "    </testcase>\n";
 }

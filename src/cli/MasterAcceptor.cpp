@@ -12,7 +12,7 @@ namespace mxcli {
 
 void MasterAcceptor::add(const TestOutcome& outcome) {
   for (const ResultRecord& result : outcome.results) {
-    if (result.isPassed() || result.kind == ResultKind::Error) continue;
+    if (result.isPassed() || result.isError()) continue;
     if (!m_masters.insert(result.master).second) continue;
     m_candidates.push_back({result.kind, result.master, result.actual});
   }

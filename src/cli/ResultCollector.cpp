@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
@@ -45,8 +46,12 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalize
       DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
 }
 
+void ResultCollector::comparisonNotification(const MxDiffResultFailError& result) {
+  record(ResultKind::CouldNotCompare, result).reason = result.getReason();
+}
+
 void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result) {
-  record(ResultKind::ContentsDiffer, result);
+  record(ResultKind::ContentsDiffer, result).reason = result.getReason();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {

@@ -26,6 +26,7 @@ class ResultCollector : public MxDiffListener {
   // One override per result class, so that each result is recorded once with its own kind.
   void comparisonNotification(const MxDiffResultFailFileMissing& result) override;
   void comparisonNotification(const MxDiffResultFailDiffNormalized& result) override;
+  void comparisonNotification(const MxDiffResultFailError& result) override;
   void comparisonNotification(const MxDiffResultFailDiff& result) override;
   void comparisonNotification(const MxDiffResultFail& result) override;
   void comparisonNotification(const MxDiffResultPass& result) override;

@@ -16,6 +16,8 @@ const char* describe(ResultKind kind) {
       return "missing actual";
     case ResultKind::NotEquivalent:
       return "not equivalent";
+    case ResultKind::CouldNotCompare:
+      return "could not compare";
     case ResultKind::Error:
       return "error";
   }

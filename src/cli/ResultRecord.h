@@ -16,8 +16,9 @@ enum class ResultKind {
   ContentsDifferNormalized,
   MissingMaster,
   MissingActual,
-  NotEquivalent,  ///< failed without a more precise kind, for example invalid XML
-  Error           ///< the library raised an error; the format's remaining masters were skipped
+  NotEquivalent,    ///< failed without a more precise kind, for example invalid XML
+  CouldNotCompare,  ///< the comparison could not run (a script that failed, a file that could not be read)
+  Error             ///< the library raised an error; the format's remaining masters were skipped
 };
 
 /// The words that describe a kind on the console and in reports ("contents differ", ...).
@@ -30,10 +31,13 @@ struct ResultRecord {
   std::string master;
   std::string actual;
   std::optional<DiffExcerpt> excerpt;  ///< contents differ after normalization only
-  std::string errorMessage;            ///< Error only
-  std::string errorDetail;             ///< Error only: where it was raised, one line per place
+  std::string reason;        ///< CouldNotCompare: why; ContentsDiffer: what differs, when the engine said
+  std::string errorMessage;  ///< Error only
+  std::string errorDetail;   ///< Error only: where it was raised, one line per place
 
   bool isPassed() const { return kind == ResultKind::Pass; }
+  /// Whether the result is an error rather than a verdict on the contents.
+  bool isError() const { return kind == ResultKind::CouldNotCompare || kind == ResultKind::Error; }
 };
 
 /// Everything one test file gave, in the order the library delivered it.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
@@ -16,7 +17,7 @@ std::unique_ptr<MxDiffResult> resultOf(const ResultRecord& record) {
     case ResultKind::Pass:
       return std::make_unique<MxDiffResultPass>(master, actual);
     case ResultKind::ContentsDiffer:
-      return std::make_unique<MxDiffResultFailDiff>(master, actual);
+      return std::make_unique<MxDiffResultFailDiff>(master, actual, record.reason);
     case ResultKind::ContentsDifferNormalized:
       return std::make_unique<MxDiffResultFailDiffNormalized>(
           master, actual, nullptr, nullptr,
@@ -27,6 +28,8 @@ std::unique_ptr<MxDiffResult> resultOf(const ResultRecord& record) {
       return std::make_unique<MxDiffResultFailFileMissing>(master, actual, actual);
     case ResultKind::NotEquivalent:
       return std::make_unique<MxDiffResultFail>(master, actual);
+    case ResultKind::CouldNotCompare:
+      return std::make_unique<MxDiffResultFailError>(master, actual, record.reason);
     case ResultKind::Error:
       break;
   }

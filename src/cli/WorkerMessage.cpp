@@ -74,6 +74,7 @@ void writeRecord(Writer& out, const ResultRecord& record) {
     out.text(record.excerpt->actual);
     out.number(record.excerpt->column);
   }
+  out.text(record.reason);
   out.text(record.errorMessage);
   out.text(record.errorDetail);
 }
@@ -96,6 +97,7 @@ ResultRecord readRecord(Reader& in) {
     excerpt.column = static_cast<std::size_t>(in.number());
     record.excerpt = std::move(excerpt);
   }
+  record.reason = in.text();
   record.errorMessage = in.text();
   record.errorDetail = in.text();
   return record;

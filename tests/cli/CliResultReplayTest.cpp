@@ -4,6 +4,7 @@
 
 #include "cli/ResultReplay.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
@@ -23,7 +24,12 @@ class DescribingListener : public MxDiffListener {
     add("FailDiffNormalized", result,
         " position=" + std::to_string(result.getDiffPosition()) + (noTexts ? " no texts" : " texts"));
   }
-  void comparisonNotification(const MxDiffResultFailDiff& result) override { add("FailDiff", result, ""); }
+  void comparisonNotification(const MxDiffResultFailError& result) override {
+    add("FailError", result, " reason=" + result.getReason());
+  }
+  void comparisonNotification(const MxDiffResultFailDiff& result) override {
+    add("FailDiff", result, result.getReason().empty() ? "" : " reason=" + result.getReason());
+  }
   void comparisonNotification(const MxDiffResultFail& result) override { add("Fail", result, ""); }
   void comparisonNotification(const MxDiffResultPass& result) override { add("Pass", result, ""); }
   void comparisonNotification(const MxDiffResult& result) override { add("Result", result, ""); }
@@ -41,9 +47,12 @@ TEST(CliResultReplay, EachKindArrivesAsItsOwnResultClass) {
   const struct {
     ResultKind kind;
     std::vector<std::string> expected;
+    std::string reason = "";
   } rows[] = {
       {ResultKind::Pass, {"Pass m.html a.html"}},
       {ResultKind::ContentsDiffer, {"FailDiff m.html a.html"}},
+      {ResultKind::ContentsDiffer, {"FailDiff m.html a.html reason=page 2 differs"}, "page 2 differs"},
+      {ResultKind::CouldNotCompare, {"FailError m.html a.html reason=timed out"}, "timed out"},
       {ResultKind::ContentsDifferNormalized, {"FailDiffNormalized m.html a.html position=321 no texts"}},
       {ResultKind::MissingMaster, {"FileMissing m.html a.html missing=m.html"}},
       {ResultKind::MissingActual, {"FileMissing m.html a.html missing=a.html"}},
@@ -56,6 +65,7 @@ TEST(CliResultReplay, EachKindArrivesAsItsOwnResultClass) {
     record.kind = row.kind;
     record.master = "m.html";
     record.actual = "a.html";
+    record.reason = row.reason;
     if (row.kind == ResultKind::ContentsDifferNormalized)
       record.excerpt = mxcli::DiffExcerpt{321, "x", "y", 0};
     DescribingListener listener;

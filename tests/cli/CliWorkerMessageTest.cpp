@@ -19,8 +19,8 @@ namespace {
 
 std::string describe(const ResultRecord& record) {
   std::string text = record.format + "|" + std::to_string(static_cast<int>(record.kind)) + "|" +
-                     record.master + "|" + record.actual + "|" + record.errorMessage + "|" +
-                     record.errorDetail;
+                     record.master + "|" + record.actual + "|" + record.reason + "|" + record.errorMessage +
+                     "|" + record.errorDetail;
   if (record.excerpt) {
     text += "|excerpt " + std::to_string(record.excerpt->position) + " " + record.excerpt->master + " " +
             record.excerpt->actual + " " + std::to_string(record.excerpt->column);
@@ -49,12 +49,17 @@ std::vector<WorkerMessage> sampleMessages() {
   ResultRecord error = record(ResultKind::Error, "", "");
   error.errorMessage = std::string("failed\0 with a NUL", 18);
   error.errorDetail = "KELFmFile.cpp(10): open\nMxDiffLib.cpp(20): read";
+  ResultRecord couldNotCompare = record(ResultKind::CouldNotCompare, "m.pdf", "a.pdf");
+  couldNotCompare.reason = "python3: No module named 'pypdf'";
+  ResultRecord explained = record(ResultKind::ContentsDiffer, "m.pdf", "a.pdf");
+  explained.reason = "page 2: text differs";
   return {
       {0, 0, {record(ResultKind::Pass, "Masters/R.html", "../webcontent/bi/v5DebugHTML/R.html")}},
       {7,
        1,
        {record(ResultKind::ContentsDiffer, "a", "b"), normalized, record(ResultKind::MissingMaster, "m", "a"),
-        record(ResultKind::MissingActual, "m", "a"), record(ResultKind::NotEquivalent, "a", "a"), error}},
+        record(ResultKind::MissingActual, "m", "a"), record(ResultKind::NotEquivalent, "a", "a"), error,
+        couldNotCompare, explained}},
       {8, 2, {}},
       {123456789, 3, {record(ResultKind::Pass, std::string(100000, 'x'), "caf\xc3\xa9 \xff\x01\n")}},
   };

@@ -1,6 +1,7 @@
 #include "mxdiff/engine/MxDiffListener.h"
 
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
@@ -29,3 +30,7 @@ void MxDiffListener::comparisonNotification(const MxDiffResultPass& result) {
 }
 
 void MxDiffListener::comparisonNotification(const MxDiffResult& /*result*/) {}
+
+void MxDiffListener::comparisonNotification(const MxDiffResultFailError& result) {
+  comparisonNotification(static_cast<const MxDiffResultFailDiff&>(result));
+}

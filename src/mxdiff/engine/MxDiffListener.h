@@ -7,6 +7,7 @@ class MxDiffResultPass;
 class MxDiffResultFail;
 class MxDiffResultFailDiff;
 class MxDiffResultFailDiffNormalized;
+class MxDiffResultFailError;
 class MxDiffResultFailFileMissing;
 
 /// Receives comparison results. Each overload by default hands the result on
@@ -24,4 +25,6 @@ class MXDIFF_API MxDiffListener {
   virtual void comparisonNotification(const MxDiffResultFail& result);
   virtual void comparisonNotification(const MxDiffResultPass& result);
   virtual void comparisonNotification(const MxDiffResult& result);
+  /// A comparison that could not run; by default handed on as a difference.
+  virtual void comparisonNotification(const MxDiffResultFailError& result);
 };

@@ -5,6 +5,10 @@
 MxDiffResultFailDiff::MxDiffResultFailDiff(const std::string& masterName, const std::string& actualName)
     : MxDiffResultFail(masterName, actualName) {}
 
+MxDiffResultFailDiff::MxDiffResultFailDiff(const std::string& masterName, const std::string& actualName,
+                                           const std::string& reason)
+    : MxDiffResultFail(masterName, actualName), m_reason(reason) {}
+
 MxDiffResultFailDiff::~MxDiffResultFailDiff() = default;
 
 void MxDiffResultFailDiff::notifyListener(MxDiffListener& listener) const {

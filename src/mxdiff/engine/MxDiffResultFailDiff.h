@@ -1,12 +1,23 @@
 #pragma once
 
+#include <string>
+
 #include "mxdiff/engine/MxDiffResultFail.h"
 
 /// The contents of master and actual output differ.
 class MXDIFF_API MxDiffResultFailDiff : public MxDiffResultFail {
  public:
   MxDiffResultFailDiff(const std::string& masterName, const std::string& actualName);
+  /// `reason` says in one line what differs, as a comparison tool told it.
+  MxDiffResultFailDiff(const std::string& masterName, const std::string& actualName,
+                       const std::string& reason);
   ~MxDiffResultFailDiff() override;
 
   void notifyListener(MxDiffListener& listener) const override;
+
+  /// Why the result is what it is; empty when the comparison gave no reason.
+  const std::string& getReason() const { return m_reason; }
+
+ private:
+  std::string m_reason;
 };
