@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace mxcli {
@@ -59,13 +58,40 @@ void writeFileAtomically(const std::string& path, const std::string& contents) {
   }
 }
 
+std::string readRegularFile(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    const int error = errno;
+    struct stat link {};
+    if (error == ELOOP && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      throw NotARegularFile(path + " is a symbolic link");
+    throw systemError(error, "cannot read " + path);
+  }
+  struct stat status {};
+  int failure = fstat(descriptor, &status) != 0 ? errno : 0;
+  if (failure == 0 && !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    throw NotARegularFile(path + " is not a regular file");
+  }
+  std::string contents;
+  if (failure == 0) contents.reserve(static_cast<std::size_t>(status.st_size));
+  std::array<char, 65536> buffer;
+  while (failure == 0) {
+    const ssize_t count = read(descriptor, buffer.data(), buffer.size());
+    if (count == 0) break;
+    if (count > 0) {
+      contents.append(buffer.data(), static_cast<std::size_t>(count));
+    } else if (errno != EINTR) {
+      failure = errno;
+    }
+  }
+  close(descriptor);
+  if (failure != 0) throw systemError(failure, "cannot read " + path);
+  return contents;
+}
+
 void replaceFileAtomically(const std::string& target, const std::string& source) {
-  errno = 0;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) throw systemError(errno != 0 ? errno : ENOENT, "cannot read " + source);
-  const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw systemError(EIO, "cannot read " + source);
-  writeFileAtomically(target, contents);
+  writeFileAtomically(target, readRegularFile(source));
 }
 
 }  // namespace mxcli

@@ -1,8 +1,23 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace mxcli {
+
+/// Raised for a file that is not read because it is a symbolic link or not a
+/// regular file; what() names the file and says which.
+class NotARegularFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The whole contents of the regular file `path`. A symbolic link is not
+/// followed and a FIFO or device is not waited on: both throw NotARegularFile.
+/// The bytes come from the one descriptor that was checked, so a file swapped
+/// for a link in between is never read. Throws std::system_error naming the
+/// path when it cannot be opened or read.
+std::string readRegularFile(const std::string& path);
 
 /// Writes `contents` to `path` so that no reader, and no interrupted run, ever
 /// sees a partial file: the bytes go to a new file beside `path`, are flushed
@@ -12,7 +27,8 @@ namespace mxcli {
 /// temporary file removed.
 void writeFileAtomically(const std::string& path, const std::string& contents);
 
-/// Replaces `target` with a copy of the file `source`, as writeFileAtomically does.
+/// Replaces `target` with a copy of the regular file `source` (read as
+/// readRegularFile does), as writeFileAtomically does.
 void replaceFileAtomically(const std::string& target, const std::string& source);
 
 }  // namespace mxcli

@@ -99,6 +99,9 @@ const OptionSpec kVerifyOptions[] = {
     {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
     {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
     {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
+    {"accept-only", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.acceptOnly.push_back(v); }},
+    {"dry-run", 0, false, false, [](VerifyOptions& o, const std::string&) { o.dryRun = true; }},
     {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
@@ -167,6 +170,9 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
     spec->apply(options, value);
   }
   if (options.tests.empty()) throw usageError("verify needs at least one test file or folder");
+  // Without --accept these would select or preview nothing: say so rather than let the run look done.
+  if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
+  if (!options.accept && options.dryRun) throw usageError("--dry-run needs --accept");
   return true;
 }
 

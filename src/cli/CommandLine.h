@@ -19,6 +19,10 @@ struct VerifyOptions {
   std::string junitPath;    ///< --junit; empty: none
   bool writeNormalized = false;
   bool accept = false;
+  /// --accept-only patterns; empty: accept every failing master
+  std::vector<std::string> acceptOnly;
+  /// --dry-run: say what --accept would replace and change nothing
+  bool dryRun = false;
   std::optional<std::string> python;  ///< --python
   std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
   TestShard shard;                    ///< --shard; 1/1 keeps every test
@@ -34,8 +38,8 @@ struct CommandLine {
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
-  /// value given to a flag, a bad number of processes or shard, and a verify
-  /// command without tests.
+  /// value given to a flag, a bad number of processes or shard, --accept-only
+  /// or --dry-run without --accept, and a verify command without tests.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };
 

@@ -40,9 +40,16 @@ Options of verify:
       --normalized      write the normalized master and actual texts of each
                         failure after normalization beside the actual output,
                         as <actual>.normalized_master and .normalized_actual
-      --accept          after the run, replace each failing master with its
-                        actual output and list what was replaced; passing
-                        masters are never touched
+      --accept          after the run, replace each master whose contents
+                        differ with its actual output and list what was
+                        replaced; passing masters are never touched, and
+                        errors, missing files and links are refused
+      --accept-only PATTERN
+                        with --accept, accept only the masters whose path as
+                        printed matches PATTERN ("*" is the only wildcard);
+                        may be repeated
+      --dry-run         with --accept, list what would be accepted and
+                        change nothing
       --python CMD      interpreter of the PDF and XLSX comparison scripts
                         (default: $MXDIFF_PYTHON when set, else python when
                         it is on the PATH, else python3)

@@ -159,7 +159,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     style.formatWidth = std::max(style.formatWidth, format->name.size());
   ConsoleReporter reporter(console.out, console.err, style);
   JUnitReport junit;
-  MasterAcceptor acceptor;
+  MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
   const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
   const auto finished = [&](const TestOutcome& outcome) {
     if (summaryReplays) {

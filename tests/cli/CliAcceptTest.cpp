@@ -1,15 +1,23 @@
-// --accept: only failing masters are replaced, each by writing beside it and
-// renaming; what cannot be accepted is said; atomic writes keep permissions.
+// --accept: only masters whose contents differ are replaced, each by writing
+// beside it and renaming; every other failure is refused and said, links and
+// files that are not regular are never copied or replaced; --accept-only and
+// --dry-run; atomic writes keep permissions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <system_error>
 
 #include "CliRun.h"
 #include "FakeFormats.h"
 #include "cli/AtomicFile.h"
+#include "cli/MasterAcceptor.h"
+#include "support/ForkedChild.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;
@@ -88,16 +96,253 @@ TEST_F(CliAccept, SaysWhatCannotBeAccepted) {
       "mxdiff: cannot accept ../webcontent/bi/v5DebugBIN/Invalid.bin: the output is not equivalent and names "
       "no master\n"
       "mxdiff: cannot accept ../suite/a/Masters/NoActual.bin: its actual output "
-      "../webcontent/bi/v5DebugBIN/NoActual.bin is missing\n");
+      "../webcontent/bi/v5DebugBIN/NoActual.bin is missing\n"
+      "mxdiff: cannot accept ../suite/a/Masters/Unreadable.bin: the master is missing or unreadable, so "
+      "nothing was compared\n");
   const std::vector<std::string> lines = linesOf(run.out);
-  EXPECT_EQ(
-      std::vector<std::string>(lines.end() - 3, lines.end()),
-      (std::vector<std::string>{
-          "accepted ../suite/a/Masters/Unreadable.bin (from ../webcontent/bi/v5DebugBIN/Unreadable.bin)",
-          "1 master replaced, 2 could not be accepted", "0 passed, 3 failed"}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"0 masters replaced, 3 could not be accepted", "0 passed, 3 failed"}));
   EXPECT_EQ(master("NoActual"), "kept");
   EXPECT_EQ(master("Invalid"), "kept too");
-  EXPECT_EQ(master("Unreadable"), "fresh");
+  EXPECT_EQ(master("Unreadable"), "UNREADABLE");
+}
+
+/// A failure whose master is left alone: how its files are laid out and why it is refused.
+struct RefusedCase {
+  const char* name;
+  std::function<void(const TempWorkspace&)> plant;  ///< lays out the master and actual "Report.bin"
+  std::string reason;                               ///< after "mxdiff: cannot accept <master>: "
+  std::string master;                               ///< the master's path afterwards: the same file
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+
+const char* const kReportMaster = "../suite/a/Masters/Report.bin";
+const char* const kReportActual = "../webcontent/bi/v5DebugBIN/Report.bin";
+
+class CliAcceptRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CliAcceptRefuses, LeavesTheMasterAndSaysWhy) {
+  TempWorkspace workspace;
+  std::vector<std::string> log;
+  const mxcli::FormatCatalogue catalogue(fakeFormatRows(log));
+  workspace.writeFile("../suite/a/Report.spec", "a report\n");
+  GetParam().plant(workspace);
+  struct stat before {};
+  ASSERT_EQ(lstat(kReportMaster, &before), 0);
+
+  const CliRun run = runCli({"verify", "-f", "bin", "--accept", "../suite"}, catalogue);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "mxdiff: cannot accept ../suite/a/Masters/Report.bin: " + GetParam().reason + "\n");
+  EXPECT_EQ(linesOf(run.out).end()[-2], "0 masters replaced, 1 could not be accepted");
+  struct stat after {};
+  ASSERT_EQ(lstat(kReportMaster, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the master was replaced";
+  EXPECT_EQ(workspace.readFile(GetParam().master), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("../suite/a/Masters"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CliAcceptRefuses,
+    testing::Values(RefusedCase{"ActualLinkedToAFileElsewhere",
+                                [](const TempWorkspace& workspace) {
+                                  workspace.writeFile(kReportMaster, "old");
+                                  workspace.writeFile("../private/secret.txt", "secret");
+                                  fs::create_directories("../webcontent/bi/v5DebugBIN");
+                                  fs::create_symlink(fs::absolute("../private/secret.txt"), kReportActual);
+                                },
+                                "its actual output ../webcontent/bi/v5DebugBIN/Report.bin is a symbolic link",
+                                kReportMaster},
+                    RefusedCase{
+                        "ActualThatIsAFolder",
+                        [](const TempWorkspace& workspace) {
+                          workspace.writeFile(kReportMaster, "old");
+                          fs::create_directories(kReportActual);
+                        },
+                        "its actual output ../webcontent/bi/v5DebugBIN/Report.bin is not a regular file",
+                        kReportMaster},
+                    RefusedCase{"MasterThatIsALink",
+                                [](const TempWorkspace& workspace) {
+                                  workspace.writeFile("../shared/Report.bin", "old");
+                                  workspace.writeFile(kReportActual, "new");
+                                  fs::create_directories("../suite/a/Masters");
+                                  fs::create_symlink("../../../shared/Report.bin", kReportMaster);
+                                },
+                                "the master is a symbolic link; change the link or its target by hand",
+                                "../shared/Report.bin"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+/// Runs the built command as a user who cannot read a file of mode 000:
+/// `nobody` when the tests run as root, who reads every file.
+Finished runAsUnprivileged(std::vector<std::string> arguments) {
+  const char* executable = std::getenv("MXDIFF_EXE");
+  if (geteuid() != 0) return runExecutable(executable, arguments);
+  arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", executable});
+  return runExecutable("/usr/bin/setpriv", arguments);
+}
+
+TEST(CliAcceptUnreadable, AMasterThatCannotBeReadIsNeverReplaced) {
+  // The actual output equals the master: whatever the engine makes of a master
+  // it cannot read, nothing was found to differ.
+  TempWorkspace workspace;
+  workspace.writeFile("../suite/a/Report.spec", "a report\n");
+  workspace.writeFile("../suite/a/Masters/CSV/Report.csv", "a,b\n1,2\n");
+  workspace.writeFile("../webcontent/bi/v5DebugCSV/Report.csv", "a,b\n1,2\n");
+  fs::permissions("..", fs::perms::all);
+  fs::permissions("../suite/a/Masters/CSV", fs::perms::all);  // so only the master's mode stands in the way
+  fs::permissions("../suite/a/Masters/CSV/Report.csv", fs::perms::none);
+
+  const Finished run = runAsUnprivileged({"verify", "-f", "csv", "--accept", "../suite"});
+
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.err.rfind("mxdiff: cannot accept ../suite/a/Masters/CSV/Report.csv: ", 0), 0u) << run.err;
+  EXPECT_NE(run.out.find("0 masters replaced, 1 could not be accepted\n"), std::string::npos) << run.out;
+  EXPECT_EQ(workspace.readFile("../suite/a/Masters/CSV/Report.csv"), "a,b\n1,2\n");
+  EXPECT_EQ(fs::status("../suite/a/Masters/CSV/Report.csv").permissions(), fs::perms::none);
+}
+
+/// One result of the given kind, for a master "old" whose actual output is "new".
+struct KindCase {
+  mxcli::ResultKind kind;
+  std::string reason;
+  std::string refusal;  ///< the line on the error stream; empty when the master is accepted
+};
+
+TEST(CliMasterAcceptor, AcceptsOnlyADifferenceInContents) {
+  using mxcli::ResultKind;
+  const std::string refused = "mxdiff: cannot accept ../suite/a/Masters/Report.bin: ";
+  const KindCase rows[] = {
+      {ResultKind::ContentsDiffer, "", ""},
+      {ResultKind::ContentsDiffer, "page 2 differs", ""},
+      {ResultKind::ContentsDifferNormalized, "", ""},
+      {ResultKind::CouldNotCompare, "the interpreter /no/such/python could not be started",
+       refused + "it could not be compared: the interpreter /no/such/python could not be started\n"},
+      {ResultKind::CouldNotCompare, "", refused + "it could not be compared\n"},
+      {ResultKind::MissingMaster, "",
+       refused + "the master is missing or unreadable, so nothing was compared\n"},
+      {ResultKind::MissingActual, "",
+       refused + "its actual output ../webcontent/bi/v5DebugBIN/Report.bin is missing\n"},
+      {ResultKind::NotEquivalent, "",
+       refused + "the output is not equivalent; only a difference in contents is accepted\n"},
+      {ResultKind::Error, "",
+       "mxdiff: cannot accept the bin masters of ../suite/a/Report.spec: the library raised an error before "
+       "all "
+       "of them were verified\n"},
+      {ResultKind::Pass, "", ""},
+  };
+  for (const KindCase& row : rows) {
+    SCOPED_TRACE(std::string(mxcli::describe(row.kind)) + " " + row.reason);
+    TempWorkspace workspace;
+    workspace.writeFile(kReportMaster, "old");
+    workspace.writeFile(kReportActual, "new");
+    mxcli::ResultRecord result;
+    result.format = "bin";
+    result.kind = row.kind;
+    if (row.kind != ResultKind::Error) {
+      result.master = kReportMaster;
+      result.actual = kReportActual;
+    }
+    result.reason = row.reason;
+    mxcli::MasterAcceptor acceptor;
+    acceptor.add({"../suite/a/Report.spec", {result}});
+    std::ostringstream out;
+    std::ostringstream err;
+
+    acceptor.acceptAll(out, err);
+
+    EXPECT_EQ(err.str(), row.refusal);
+    const bool accepted = row.refusal.empty() && row.kind != ResultKind::Pass;
+    EXPECT_EQ(workspace.readFile(kReportMaster), accepted ? "new" : "old");
+  }
+}
+
+/// The failing masters Alpha, Beta and Gamma, and which of them patterns select.
+struct SelectionCase {
+  std::vector<std::string> patterns;
+  std::vector<std::string> accepted;
+  std::string count;  ///< the count line
+};
+
+TEST_F(CliAccept, AcceptOnlyReplacesTheMastersItsPatternsMatch) {
+  const SelectionCase rows[] = {
+      {{"*Beta*"}, {"Beta"}, "1 master replaced, 2 not selected by --accept-only"},
+      {{"../suite/a/Masters/Alpha.bin", "*/Gamma.bin"},
+       {"Alpha", "Gamma"},
+       "2 masters replaced, 1 not selected by --accept-only"},
+      {{"Alpha.bin"}, {}, "0 masters replaced, 3 not selected by --accept-only"},
+      {{"*"}, {"Alpha", "Beta", "Gamma"}, "3 masters replaced"},
+  };
+  for (const SelectionCase& row : rows) {
+    std::string patterns;
+    std::vector<std::string> arguments = {"verify", "-f", "bin", "--accept"};
+    for (const std::string& pattern : row.patterns) {
+      arguments.insert(arguments.end(), {"--accept-only", pattern});
+      patterns += pattern + " ";
+    }
+    SCOPED_TRACE(patterns);
+    arguments.push_back("../suite");
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) writePair(name, "old", "new");
+
+    const CliRun run = runCli(arguments, m_catalogue);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> expected;
+    for (const std::string& name : row.accepted)
+      expected.push_back("accepted ../suite/a/Masters/" + name + ".bin (from ../webcontent/bi/v5DebugBIN/" +
+                         name + ".bin)");
+    expected.push_back(row.count);
+    const std::vector<std::string> lines = linesOf(run.out);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()) - 1, lines.end() - 1),
+              expected);
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+      const bool selected = std::find(row.accepted.begin(), row.accepted.end(), name) != row.accepted.end();
+      EXPECT_EQ(master(name), selected ? "new" : "old") << name;
+    }
+  }
+}
+
+TEST_F(CliAccept, AcceptOnlyMatchesThePathAsPrinted) {
+  writePair("Line\nBreak", "old", "new");
+  writePair("Plain", "old", "new");
+
+  const CliRun run =
+      runCli({"verify", "-f", "bin", "--accept", "--accept-only", "*Line\\nBreak*", "../suite"}, m_catalogue);
+
+  EXPECT_EQ(master("Line\nBreak"), "new");
+  EXPECT_EQ(master("Plain"), "old");
+  EXPECT_NE(run.out.find("1 master replaced, 1 not selected by --accept-only\n"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(CliAccept, DryRunListsWhatWouldBeAcceptedAndChangesNothing) {
+  writePair("Changed", "old", "new");
+  writePair("NoActual", "kept", nullptr);
+  writePair("Other", "1", "2");
+  struct stat before {};
+  stat("../suite/a/Masters/Changed.bin", &before);
+  const auto modified = fs::last_write_time("../suite/a/Masters/Changed.bin");
+
+  const CliRun run = runCli({"verify", "-f", "bin", "--accept", "--dry-run", "../suite"}, m_catalogue);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "mxdiff: cannot accept ../suite/a/Masters/NoActual.bin: its actual output "
+            "../webcontent/bi/v5DebugBIN/NoActual.bin is missing\n");
+  const std::vector<std::string> lines = linesOf(run.out);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{
+                "would accept ../suite/a/Masters/Changed.bin (from ../webcontent/bi/v5DebugBIN/Changed.bin)",
+                "would accept ../suite/a/Masters/Other.bin (from ../webcontent/bi/v5DebugBIN/Other.bin)",
+                "2 masters would be replaced, 1 could not be accepted", "0 passed, 3 failed"}));
+  EXPECT_EQ(master("Changed"), "old");
+  EXPECT_EQ(master("Other"), "1");
+  struct stat after {};
+  stat("../suite/a/Masters/Changed.bin", &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::last_write_time("../suite/a/Masters/Changed.bin"), modified);
+  EXPECT_EQ(mastersFolder(), (std::vector<std::string>{"Changed.bin", "NoActual.bin", "Other.bin"}));
 }
 
 TEST_F(CliAccept, ReplacesByRenamingSoThatAnOldLinkKeepsTheOldContents) {
@@ -136,6 +381,40 @@ TEST(CliAtomicFile, FailureLeavesTheTargetAsItWas) {
   EXPECT_EQ(workspace.readFile("target.txt"), "old");
   EXPECT_TRUE(fs::is_directory("a-folder/inside"));
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST(CliAtomicFile, NeverCopiesALinkOrWaitsOnAFifo) {
+  const struct {
+    const char* name;
+    std::function<void()> make;  ///< makes "source"
+    std::string message;
+  } rows[] = {
+      {"link", [] { fs::create_symlink("other.txt", "source"); }, "source is a symbolic link"},
+      {"dangling link", [] { fs::create_symlink("missing.txt", "source"); }, "source is a symbolic link"},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("source", 0600), 0); }, "source is not a regular file"},
+      {"folder", [] { fs::create_directory("source"); }, "source is not a regular file"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempWorkspace workspace;
+    workspace.writeFile("target.txt", "old");
+    workspace.writeFile("other.txt", "linked");
+    row.make();
+    // In a child with a watchdog: a FIFO waited on would hang the test run.
+    const ChildEnd end = runInChild(
+        [&] {
+          try {
+            mxcli::replaceFileAtomically("target.txt", "source");
+          } catch (const mxcli::NotARegularFile& failure) {
+            return failure.what() == row.message ? 0 : 2;
+          }
+          return 1;
+        },
+        10);
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 0) << "1: copied, 2: another message";
+    EXPECT_EQ(workspace.readFile("target.txt"), "old");
+  }
 }
 
 TEST(CliAtomicFile, CopiesAnEmptySource) {

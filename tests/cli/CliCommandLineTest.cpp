@@ -48,6 +48,8 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_TRUE(line.verify.formats.empty());
   EXPECT_TRUE(line.verify.workingDirectory.empty());
   EXPECT_FALSE(line.verify.accept);
+  EXPECT_TRUE(line.verify.acceptOnly.empty());
+  EXPECT_FALSE(line.verify.dryRun);
   EXPECT_FALSE(line.verify.writeNormalized);
   EXPECT_FALSE(line.verify.python.has_value());
   EXPECT_EQ(line.verify.engineSettings.cgsOutputDirectoryTypeName, "v5DebugCGS");
@@ -116,6 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const mxcli::VerifyOptions& o) { return o.summaryPath + "|" + o.junitPath; },
                   "s.xml|j.xml"},
         OptionRow{"Flags", {"--accept", "--normalized"}, flags, "accept normalized"},
+        OptionRow{"AcceptOnlyRepeated",
+                  {"--accept", "--accept-only", "*/CSV/*", "--accept-only=*Budget*"},
+                  [](const mxcli::VerifyOptions& o) { return joined(o.acceptOnly); },
+                  "*/CSV/*|*Budget*"},
+        OptionRow{"DryRun",
+                  {"--dry-run", "--accept"},
+                  [](const mxcli::VerifyOptions& o) { return std::string(o.dryRun ? "dry run" : ""); },
+                  "dry run"},
         OptionRow{"Jobs", {"-j", "4"}, jobs, "4"}, OptionRow{"AttachedJobs", {"-j2"}, jobs, "2"},
         OptionRow{"LongJobs", {"--jobs=1024"}, jobs, "1024"},
         OptionRow{"JobsForEveryCore", {"-j", "auto"}, jobs, std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
@@ -150,6 +160,10 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "suite", "--summary"}, "option '--summary' needs a value"},
       {{"verify", "suite", "-C"}, "option '-C' needs a value"},
       {{"verify", "--accept=yes", "suite"}, "option '--accept' takes no value"},
+      {{"verify", "--accept-only", "*Budget*", "suite"}, "--accept-only needs --accept"},
+      {{"verify", "--dry-run", "suite"}, "--dry-run needs --accept"},
+      {{"verify", "--accept", "--accept-only=", "suite"}, "option '--accept-only' needs a non-empty value"},
+      {{"verify", "--accept", "--dry-run=no", "suite"}, "option '--dry-run' takes no value"},
       {{"verify", "--python=", "suite"}, "option '--python' needs a non-empty value"},
       {{"verify", "--cgs-type", "", "suite"}, "option '--cgs-type' needs a non-empty value"},
       {{"verify", "-f", "", "suite"}, "option '-f' needs a non-empty value"},
