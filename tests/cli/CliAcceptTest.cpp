@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The last `count` lines of `text`, or all of them when it has fewer.
+std::vector<std::string> lastLines(const std::string& text, std::size_t count) {
+  const std::vector<std::string> lines = linesOf(text);
+  return {lines.end() - static_cast<long>(std::min(count, lines.size())), lines.end()};
+}
+
 class CliAccept : public testing::Test {
  protected:
   CliAccept() : m_catalogue(fakeFormatRows(m_log)) {}
@@ -99,8 +105,7 @@ TEST_F(CliAccept, SaysWhatCannotBeAccepted) {
       "../webcontent/bi/v5DebugBIN/NoActual.bin is missing\n"
       "mxdiff: cannot accept ../suite/a/Masters/Unreadable.bin: the master is missing or unreadable, so "
       "nothing was compared\n");
-  const std::vector<std::string> lines = linesOf(run.out);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+  EXPECT_EQ(lastLines(run.out, 2),
             (std::vector<std::string>{"0 masters replaced, 3 could not be accepted", "0 passed, 3 failed"}));
   EXPECT_EQ(master("NoActual"), "kept");
   EXPECT_EQ(master("Invalid"), "kept too");
@@ -135,7 +140,8 @@ TEST_P(CliAcceptRefuses, LeavesTheMasterAndSaysWhy) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "mxdiff: cannot accept ../suite/a/Masters/Report.bin: " + GetParam().reason + "\n");
-  EXPECT_EQ(linesOf(run.out).end()[-2], "0 masters replaced, 1 could not be accepted");
+  EXPECT_EQ(lastLines(run.out, 2),
+            (std::vector<std::string>{"0 masters replaced, 1 could not be accepted", "0 passed, 1 failed"}));
   struct stat after {};
   ASSERT_EQ(lstat(kReportMaster, &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the master was replaced";
@@ -292,10 +298,8 @@ TEST_F(CliAccept, AcceptOnlyReplacesTheMastersItsPatternsMatch) {
     for (const std::string& name : row.accepted)
       expected.push_back("accepted ../suite/a/Masters/" + name + ".bin (from ../webcontent/bi/v5DebugBIN/" +
                          name + ".bin)");
-    expected.push_back(row.count);
-    const std::vector<std::string> lines = linesOf(run.out);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()) - 1, lines.end() - 1),
-              expected);
+    expected.insert(expected.end(), {row.count, "0 passed, 3 failed"});
+    EXPECT_EQ(lastLines(run.out, expected.size()), expected);
     for (const char* name : {"Alpha", "Beta", "Gamma"}) {
       const bool selected = std::find(row.accepted.begin(), row.accepted.end(), name) != row.accepted.end();
       EXPECT_EQ(master(name), selected ? "new" : "old") << name;
@@ -330,8 +334,7 @@ TEST_F(CliAccept, DryRunListsWhatWouldBeAcceptedAndChangesNothing) {
   EXPECT_EQ(run.err,
             "mxdiff: cannot accept ../suite/a/Masters/NoActual.bin: its actual output "
             "../webcontent/bi/v5DebugBIN/NoActual.bin is missing\n");
-  const std::vector<std::string> lines = linesOf(run.out);
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+  EXPECT_EQ(lastLines(run.out, 4),
             (std::vector<std::string>{
                 "would accept ../suite/a/Masters/Changed.bin (from ../webcontent/bi/v5DebugBIN/Changed.bin)",
                 "would accept ../suite/a/Masters/Other.bin (from ../webcontent/bi/v5DebugBIN/Other.bin)",
