@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,11 @@ struct VerifyOptions {
   std::string junitPath;    ///< --junit; empty: none
   bool writeNormalized = false;
   bool accept = false;
-  std::optional<std::string> python;  ///< --python
-  std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
-  TestShard shard;                    ///< --shard; 1/1 keeps every test
-  std::vector<std::string> tests;     ///< test files and folders, as given
+  std::optional<std::string> python;                  ///< --python
+  std::optional<std::chrono::seconds> scriptTimeout;  ///< --script-timeout
+  std::size_t jobs = 1;            ///< -j: worker processes; 1 verifies in the command's own process
+  TestShard shard;                 ///< --shard; 1/1 keeps every test
+  std::vector<std::string> tests;  ///< test files and folders, as given
 };
 
 /// A parsed command line.
@@ -34,7 +36,7 @@ struct CommandLine {
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
-  /// value given to a flag, a bad number of processes or shard, and a verify
+  /// value given to a flag, a bad number of processes, shard or time limit, and a verify
   /// command without tests.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };
