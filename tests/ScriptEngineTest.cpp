@@ -85,27 +85,100 @@ TEST_F(ScriptEngine, XlsxRunsWithItsReportOptionAfterCreatingTheReportFolder) {
   expectNothingRan();
 }
 
-TEST_F(ScriptEngine, OnlyExitStatusZeroMeansEquivalent) {
+// What a comparison gave: "Pass", or the failure's class and its reason.
+std::string verdictOf(const MxDiffResult& result) {
+  if (const auto* error = dynamic_cast<const MxDiffResultFailError*>(&result))
+    return "FailError: " + error->getReason();
+  if (const auto* diff = dynamic_cast<const MxDiffResultFailDiff*>(&result))
+    return "FailDiff: " + diff->getReason();
+  return result.isPassed() ? "Pass" : "other failure";
+}
+
+TEST_F(ScriptEngine, OnlyStatusZeroPassesOnlyStatusOneDiffersAndEveryOtherEndIsAnError) {
   m_workspace.writeFile("m.pdf", "%PDF");
   m_workspace.writeFile("a.pdf", "%PDF");
   MxDiffPdfFileEngine engine(nullptr);
+  const std::string longLine(100000, 'x');
   const struct {
     const char* name;
-    FakeInterpreter::Behaviour behaviour;
-    bool passes;
+    std::string commands;
+    const char* timeLimit;
+    const char* interpreter;  ///< null: the fake
+    std::string verdict;
   } cases[] = {
-      {"exit 0", FakeInterpreter::EXITS_0, true},
-      {"exit 1", FakeInterpreter::EXITS_1, false},
-      {"killed by a signal", FakeInterpreter::KILLS_ITSELF, false},
+      {"exit 0", "exit 0", "30", nullptr, "Pass"},
+      {"exit 1 with the script's reason", "echo 'page 2 text differs at line 4' >&2; echo more >&2; exit 1",
+       "30", nullptr, "FailDiff: page 2 text differs at line 4"},
+      {"exit 1 without a reason", "exit 1", "30", nullptr, "FailDiff: "},
+      {"exit 2: a file it cannot read", "printf 'cannot read m.pdf: EOF marker not found\\r\\n' >&2; exit 2",
+       "30", nullptr, "FailError: the script ended with status 2: cannot read m.pdf: EOF marker not found"},
+      {"exit 3 without a reason", "exit 3", "30", nullptr, "FailError: the script ended with status 3"},
+      {"killed by a signal", "kill -KILL $$", "30", nullptr, "FailError: killed by signal 9 (Killed)"},
+      {"missing interpreter", "exit 0", "30", "/nonexistent/python",
+       "FailError: /nonexistent/python could not be started: No such file or directory"},
+      {"time limit, a grandchild holding standard error", "sleep 60 & sleep 60", "1", nullptr,
+       "FailError: no result within 1 s: the script was stopped"},
+      {"megabytes of control bytes on standard error",
+       "printf 'first\\001line\\033[2J\\n' >&2; head -c 8000000 /dev/zero | tr '\\000' '\\007' >&2; exit 3",
+       "30", nullptr, "FailError: the script ended with status 3: first\001line\033[2J"},
+      {"one endless line", "head -c 100000 /dev/zero | tr '\\000' x >&2; exit 2", "30", nullptr,
+       "FailError: the script ended with status 2: " + longLine.substr(0, 512) + "..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FakeInterpreter interpreter(m_workspace, c.behaviour);
-    EXPECT_EQ(engine.performDiff("m.pdf", "a.pdf", nullptr)->isPassed(), c.passes);
+    const FakeInterpreter fake(m_workspace, c.commands);
+    const EnvironmentSetting timeLimit("MXDIFF_SCRIPT_TIMEOUT", c.timeLimit);
+    const InterpreterSetting interpreter(c.interpreter ? c.interpreter : fake.path().c_str());
+    EXPECT_EQ(verdictOf(*engine.performDiff("m.pdf", "a.pdf", nullptr)), c.verdict);
   }
-  const InterpreterSetting missingInterpreter("/nonexistent/python");
-  const std::unique_ptr<MxDiffResult> result = engine.performDiff("m.pdf", "a.pdf", nullptr);
-  EXPECT_NE(dynamic_cast<const MxDiffResultFailDiff*>(result.get()), nullptr);
+}
+
+TEST_F(ScriptEngine, TheTimeLimitComesFromTheEnvironmentAndNoValueMeansNone) {
+  const struct {
+    const char* value;
+    long long seconds;
+  } rows[] = {
+      {nullptr, 600}, {"", 600},   {"1", 1},    {"999999999", 999999999}, {"0", 600},   {"-5", 600},
+      {"1.5", 600},   {" 7", 600}, {"7s", 600}, {"1000000000", 600},      {"abc", 600}, {"+5", 600},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value ? row.value : "unset");
+    const EnvironmentSetting timeLimit("MXDIFF_SCRIPT_TIMEOUT", row.value);
+    EXPECT_EQ(MxDiffScriptFileEngine::getTimeLimit().count(), row.seconds);
+  }
+}
+
+TEST_F(ScriptEngine, SelfCheckRunsTheScriptWithItsOptionAndSaysWhatIsMissing) {
+  MxDiffXlsxFileEngine engine(nullptr);
+  const std::string selfCheck = std::string(kXlsxScript) + " --self-check";
+  const struct {
+    const char* name;
+    const char* selfCheckCommands;
+    const char* interpreter;  ///< null: the fake
+    std::string problem;      ///< "<fake>" stands for the fake's path
+  } cases[] = {
+      {"dependencies import", "exit 0", nullptr, ""},
+      {"a module is missing", "echo 'DiffXlsx: needs openpyxl (Debian package python3-openpyxl)' >&2; exit 2",
+       nullptr,
+       "<fake> " + selfCheck +
+           ": the script ended with status 2: DiffXlsx: needs openpyxl (Debian package python3-openpyxl)"},
+      {"killed", "kill -KILL $$", nullptr, "<fake> " + selfCheck + ": killed by signal 9 (Killed)"},
+      {"missing interpreter", "exit 0", "/nonexistent/python",
+       "/nonexistent/python could not be started: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FakeInterpreter fake(m_workspace, "exit 1", c.selfCheckCommands);
+    const InterpreterSetting interpreter(c.interpreter ? c.interpreter : fake.path().c_str());
+    std::string expected = c.problem;
+    if (expected.rfind("<fake>", 0) == 0) expected.replace(0, 6, fake.path());
+    EXPECT_EQ(engine.checkScript(), expected);
+    if (!c.interpreter) {
+      EXPECT_EQ(fake.recordedArguments(),
+                (std::vector<std::string>{fake.path(), kXlsxScript, "--self-check"}));
+    }
+  }
+  EXPECT_FALSE(m_workspace.exists("../temp/lumen/testResults"));
 }
 
 TEST_F(ScriptEngine, MissingFilesAreReportedWithoutRunningTheScript) {

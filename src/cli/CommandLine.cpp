@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "cli/StartupError.h"
+#include "mxdiff/engines/MxDiffScriptFileEngine.h"
 
 namespace mxcli {
 namespace {
@@ -78,6 +79,13 @@ void setShard(VerifyOptions& options, const std::string& value) {
   options.shard = {*index, *count};
 }
 
+void setScriptTimeout(VerifyOptions& options, const std::string& value) {
+  options.scriptTimeout = MxDiffScriptFileEngine::parseTimeLimit(value);
+  if (!options.scriptTimeout)
+    throw usageError("--script-timeout needs a whole number of seconds from 1 to 999999999, not '" + value +
+                     "'");
+}
+
 const OptionSpec kVerifyOptions[] = {
     {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
     {"format", 'f', true, false, appendFormats},
@@ -103,6 +111,7 @@ const OptionSpec kVerifyOptions[] = {
      [](VerifyOptions& o, const std::string& v) { o.acceptOnly.push_back(v); }},
     {"dry-run", 0, false, false, [](VerifyOptions& o, const std::string&) { o.dryRun = true; }},
     {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
+    {"script-timeout", 0, true, false, setScriptTimeout},
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,11 @@ struct VerifyOptions {
   std::vector<std::string> acceptOnly;
   /// --dry-run: say what --accept would replace and change nothing
   bool dryRun = false;
-  std::optional<std::string> python;  ///< --python
-  std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
-  TestShard shard;                    ///< --shard; 1/1 keeps every test
-  std::vector<std::string> tests;     ///< test files and folders, as given
+  std::optional<std::string> python;                  ///< --python
+  std::optional<std::chrono::seconds> scriptTimeout;  ///< --script-timeout
+  std::size_t jobs = 1;            ///< -j: worker processes; 1 verifies in the command's own process
+  TestShard shard;                 ///< --shard; 1/1 keeps every test
+  std::vector<std::string> tests;  ///< test files and folders, as given
 };
 
 /// A parsed command line.
@@ -38,7 +40,7 @@ struct CommandLine {
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
-  /// value given to a flag, a bad number of processes or shard, --accept-only
+  /// value given to a flag, a bad number of processes, shard or time limit, --accept-only
   /// or --dry-run without --accept, and a verify command without tests.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };

@@ -53,6 +53,10 @@ Options of verify:
       --python CMD      interpreter of the PDF and XLSX comparison scripts
                         (default: $MXDIFF_PYTHON when set, else python when
                         it is on the PATH, else python3)
+      --script-timeout SECONDS
+                        stop a comparison script that has not ended after
+                        SECONDS and report an error for its master (default:
+                        $MXDIFF_SCRIPT_TIMEOUT when set, else 600)
   -j, --jobs N          verify in N worker processes, or one per core with
                         auto; output, summary and JUnit report are the same
                         as with one process; default: 1

@@ -9,6 +9,7 @@
 
 #include "cli/AtomicFile.h"
 #include "cli/CommandLine.h"
+#include "cli/ComparisonScripts.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/HelpText.h"
 #include "cli/JUnitReport.h"
@@ -132,6 +133,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   checkWritable("--summary", options.summaryPath);
   checkWritable("--junit", options.junitPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
+  const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
+                                       std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
   // Without formats there is nothing to hand out.
   const std::size_t workers = formats.empty() ? 1 : std::min(options.jobs, tests.size());
 
@@ -141,6 +144,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   auto run = buildOrFail("the engines", [&] {
     return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth);
   });
+  checkComparisonScripts(*run);
   buildOrFail("the logs", [&] {
     if (!options.summaryPath.empty()) summary = std::make_unique<MxDiffFileLog>(options.summaryPath.c_str());
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();

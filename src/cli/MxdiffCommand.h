@@ -22,8 +22,9 @@ struct Console {
 enum ExitStatus { kAllPassed = 0, kSomeFailed = 1, kStartupFailed = 2 };
 
 /// Runs the mxdiff command on `arguments` (without the program name) with the
-/// formats of `catalogue` and returns its exit status. The working directory
-/// and MXDIFF_PYTHON are set for the run and restored afterwards.
+/// formats of `catalogue` and returns its exit status. The working directory,
+/// MXDIFF_PYTHON and MXDIFF_SCRIPT_TIMEOUT are set for the run and restored
+/// afterwards.
 int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
               const Console& console);
 

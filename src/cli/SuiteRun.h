@@ -35,6 +35,8 @@ class SuiteRun {
   std::size_t formatCount() const { return m_formats.size(); }
   /// The name of the format at `format`, as users type it.
   const std::string& formatName(std::size_t format) const { return m_formats[format].row->name; }
+  /// The engine of the format at `format`.
+  const MxDiffEngine& engine(std::size_t format) const { return *m_formats[format].built.engine; }
 
  private:
   struct Format {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "CliRun.h"
+#include "support/FakeInterpreter.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ TEST(CliBinary, VersionAndHelp) {
        {"-C, --directory DIR", "-f, --format LIST", "--tests GLOB", "--suffix S", "--sub-folder NAME",
         "--cgs-type NAME", "--cgs-master-dir DIR", "--cgs-suffix S", "--prp-type NAME",
         "--prp-master-dir DIR", "--summary FILE", "--junit FILE", "--normalized", "--accept", "--python CMD",
-        "-j, --jobs N", "--shard K/N", "NO_COLOR"}) {
+        "--script-timeout SECONDS", "-j, --jobs N", "--shard K/N", "NO_COLOR"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -64,6 +65,7 @@ TEST(CliBinary, UsageAndSetupErrorsExitTwoWithAMessageOnStandardError) {
 
 TEST(CliBinary, VerifyWithoutMastersPassesAndWritesItsJUnitReport) {
   TempWorkspace workspace;
+  const FakeInterpreter interpreter(workspace, FakeInterpreter::EXITS_0);  // the scripts' self-checks pass
   workspace.writeFile("../suite/a/Report.spec", "a report\n");
   const Finished finished = runMxdiff({"verify", "--junit", "../junit.xml", "../suite"});
   EXPECT_EQ(finished.status, 0) << finished.err;

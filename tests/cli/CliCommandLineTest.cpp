@@ -52,6 +52,7 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_FALSE(line.verify.dryRun);
   EXPECT_FALSE(line.verify.writeNormalized);
   EXPECT_FALSE(line.verify.python.has_value());
+  EXPECT_FALSE(line.verify.scriptTimeout.has_value());
   EXPECT_EQ(line.verify.engineSettings.cgsOutputDirectoryTypeName, "v5DebugCGS");
   EXPECT_EQ(line.verify.engineSettings.prpOutputDirectoryTypeName, "v5DebugPRP");
   EXPECT_EQ(line.verify.jobs, 1u);
@@ -89,6 +90,9 @@ const auto settings = [](const mxcli::VerifyOptions& o) {
 const auto jobs = [](const mxcli::VerifyOptions& o) { return std::to_string(o.jobs); };
 const auto shard = [](const mxcli::VerifyOptions& o) {
   return std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
+};
+const auto scriptTimeout = [](const mxcli::VerifyOptions& o) {
+  return o.scriptTimeout ? std::to_string(o.scriptTimeout->count()) : std::string("unset");
 };
 const auto flags = [](const mxcli::VerifyOptions& o) {
   return std::string(o.accept ? "accept " : "") + (o.writeNormalized ? "normalized" : "");
@@ -134,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"Python",
                   {"--python", "/usr/bin/python3 -B"},
                   [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
-                  "/usr/bin/python3 -B"}),
+                  "/usr/bin/python3 -B"},
+        OptionRow{"ScriptTimeout", {"--script-timeout", "30"}, scriptTimeout, "30"},
+        OptionRow{"LongestScriptTimeout", {"--script-timeout=999999999"}, scriptTimeout, "999999999"}),
     [](const testing::TestParamInfo<OptionRow>& info) { return info.param.name; });
 
 TEST(CliCommandLine, TestsMayFollowOptionsAndDoubleDash) {
@@ -184,6 +190,15 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '3'"},
       {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '/3'"},
       {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/3/5'"},
+      {{"verify", "--script-timeout", "0", "suite"},
+       "--script-timeout needs a whole number of seconds from 1 to 999999999, not '0'"},
+      {{"verify", "--script-timeout", "1.5", "suite"},
+       "--script-timeout needs a whole number of seconds from 1 to 999999999, not '1.5'"},
+      {{"verify", "--script-timeout=-3", "suite"},
+       "--script-timeout needs a whole number of seconds from 1 to 999999999, not '-3'"},
+      {{"verify", "--script-timeout", "1000000000", "suite"},
+       "--script-timeout needs a whole number of seconds from 1 to 999999999, not '1000000000'"},
+      {{"verify", "--script-timeout=", "suite"}, "option '--script-timeout' needs a non-empty value"},
       {{"verify", "--shard", "1/99999999999999999999", "suite"},
        "--shard needs K/N with 1 <= K <= N, not '1/99999999999999999999'"},
   };

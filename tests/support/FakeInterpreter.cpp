@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kVariable = "MXDIFF_PYTHON";
-
 std::string behaviourCommands(FakeInterpreter::Behaviour behaviour) {
   switch (behaviour) {
     case FakeInterpreter::COMPARES_FILES:
@@ -29,26 +27,34 @@ std::string behaviourCommands(FakeInterpreter::Behaviour behaviour) {
   return "exit 2\n";
 }
 
-void setVariable(const char* value) {
+void setVariable(const char* name, const char* value) {
   if (value) {
-    setenv(kVariable, value, 1);
+    setenv(name, value, 1);
   } else {
-    unsetenv(kVariable);
+    unsetenv(name);
   }
 }
 
 }  // namespace
 
-InterpreterSetting::InterpreterSetting(const char* interpreter) {
-  const char* previous = std::getenv(kVariable);
+EnvironmentSetting::EnvironmentSetting(const char* name, const char* value) : m_name(name) {
+  const char* previous = std::getenv(name);
   m_hadPrevious = previous != nullptr;
   if (previous) m_previous = previous;
-  setVariable(interpreter);
+  setVariable(name, value);
 }
 
-InterpreterSetting::~InterpreterSetting() { setVariable(m_hadPrevious ? m_previous.c_str() : nullptr); }
+EnvironmentSetting::~EnvironmentSetting() {
+  setVariable(m_name, m_hadPrevious ? m_previous.c_str() : nullptr);
+}
+
+const char* const FakeInterpreter::kSelfCheckPasses = "exit 0\n";
 
 FakeInterpreter::FakeInterpreter(const TempWorkspace& workspace, Behaviour behaviour)
+    : FakeInterpreter(workspace, behaviourCommands(behaviour)) {}
+
+FakeInterpreter::FakeInterpreter(const TempWorkspace& workspace, const std::string& commands,
+                                 const std::string& selfCheckCommands)
     : m_path(workspace.path() + "/../fake-python"),
       m_record(workspace.path() + "/../fake-python.args"),
       m_setting(m_path.c_str()) {
@@ -56,7 +62,10 @@ FakeInterpreter::FakeInterpreter(const TempWorkspace& workspace, Behaviour behav
     std::ofstream script(m_path, std::ios::trunc);
     script << "#!/bin/sh\n"
            << "for argument in \"$0\" \"$@\"; do printf '%s\\n' \"$argument\"; done > '" << m_record << "'\n"
-           << behaviourCommands(behaviour);
+           << "for argument; do last=$argument; done\n"
+           << "case $last in --self-check)\n"
+           << selfCheckCommands << ";; esac\n"
+           << commands;
   }
   chmod(m_path.c_str(), 0700);
 }

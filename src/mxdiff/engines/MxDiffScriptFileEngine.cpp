@@ -1,13 +1,65 @@
 #include "mxdiff/engines/MxDiffScriptFileEngine.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/engines/MxDiffScriptDefinition.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELProcess.h"
+
+namespace {
+
+const char* const kTimeLimitVariable = "MXDIFF_SCRIPT_TIMEOUT";
+const std::chrono::seconds kDefaultTimeLimit(600);
+/// Nine digits: the limit never overflows a clock's count of nanoseconds.
+const std::size_t kMostTimeLimitDigits = 9;
+/// What a script may write on standard error that is kept; a reason is one line of it.
+const std::size_t kErrorOutputLimit = 4096;
+const std::size_t kReasonLimit = 512;
+
+/// The first line of what a script wrote on standard error, cut to a length that fits a reason.
+std::string firstLine(const std::string& errorOutput) {
+  std::string line = errorOutput.substr(0, errorOutput.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kReasonLimit) line = line.substr(0, kReasonLimit) + "...";
+  return line;
+}
+
+/// `what` followed by the first line of `errorOutput`, when there is one.
+std::string withFirstLine(std::string what, const std::string& errorOutput) {
+  const std::string line = firstLine(errorOutput);
+  return line.empty() ? what : what + ": " + line;
+}
+
+/// Why a script run that gave no verdict (neither 0 nor 1) gave none, in one line.
+std::string whyNoVerdict(const KELProcessEnd& end, const std::string& interpreter,
+                         std::chrono::seconds timeLimit) {
+  switch (end.kind) {
+    case KELProcessEnd::Kind::Exited:
+      return withFirstLine("the script ended with status " + std::to_string(end.code), end.errorOutput);
+    case KELProcessEnd::Kind::Signalled:
+      return withFirstLine(
+          "killed by signal " + std::to_string(end.code) + " (" + std::string(strsignal(end.code)) + ")",
+          end.errorOutput);
+    case KELProcessEnd::Kind::CouldNotStart:
+      return interpreter + " could not be started: " + std::strerror(end.code);
+    case KELProcessEnd::Kind::TimedOut:
+      return "no result within " + std::to_string(timeLimit.count()) + " s: the script was stopped";
+    case KELProcessEnd::Kind::Unobserved:
+      break;
+  }
+  return "the end of the script could not be observed: " + std::string(std::strerror(end.code));
+}
+
+KELProcessEnd runScript(const std::vector<std::string>& arguments, std::chrono::seconds timeLimit) {
+  return KELProcess::runApart(arguments, timeLimit, kErrorOutputLimit);
+}
+
+}  // namespace
 
 MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
                                                const MxDiffEngineDefinition& definition,
@@ -20,6 +72,24 @@ std::string MxDiffScriptFileEngine::getInterpreter() {
   const char* interpreter = std::getenv("MXDIFF_PYTHON");
   return interpreter && *interpreter ? interpreter : "python";
 }
+
+std::optional<std::chrono::seconds> MxDiffScriptFileEngine::parseTimeLimit(const std::string& text) {
+  if (text.empty() || text.size() > kMostTimeLimitDigits) return std::nullopt;
+  std::chrono::seconds::rep seconds = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    seconds = seconds * 10 + (digit - '0');
+  }
+  if (seconds == 0) return std::nullopt;
+  return std::chrono::seconds(seconds);
+}
+
+std::chrono::seconds MxDiffScriptFileEngine::getTimeLimit() {
+  const char* text = std::getenv(kTimeLimitVariable);
+  return text ? parseTimeLimit(text).value_or(kDefaultTimeLimit) : kDefaultTimeLimit;
+}
+
+const char* MxDiffScriptFileEngine::getScriptPath() const { return m_script.scriptPath; }
 
 std::vector<std::string> MxDiffScriptFileEngine::getArguments(const std::string& masterFile,
                                                               const std::string& actualFile) const {
@@ -37,6 +107,16 @@ std::string MxDiffScriptFileEngine::getDisplayCommandLine(const std::string& mas
   return commandLine + " \"" + masterFile + "\" \"" + actualFile + "\"";
 }
 
+std::string MxDiffScriptFileEngine::checkScript() const {
+  const std::string interpreter = getInterpreter();
+  const std::chrono::seconds timeLimit = getTimeLimit();
+  const KELProcessEnd end = runScript({interpreter, m_script.scriptPath, "--self-check"}, timeLimit);
+  if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) return std::string();
+  if (end.kind == KELProcessEnd::Kind::CouldNotStart) return whyNoVerdict(end, interpreter, timeLimit);
+  return interpreter + " " + m_script.scriptPath +
+         " --self-check: " + whyNoVerdict(end, interpreter, timeLimit);
+}
+
 std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string& masterFile,
                                                               const std::string& actualFile,
                                                               std::stringstream* /*actualStream*/) {
@@ -47,8 +127,15 @@ std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string&
     return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
   }
   if (m_script.reportFolder) KELFmDir::createRecursiveDir(m_script.reportFolder);
-  if (KELProcess::run(getArguments(masterFile, actualFile)) == 0) {
+  const std::vector<std::string> arguments = getArguments(masterFile, actualFile);
+  const std::chrono::seconds timeLimit = getTimeLimit();
+  const KELProcessEnd end = runScript(arguments, timeLimit);
+  if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) {
     return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
   }
-  return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile);
+  if (end.kind == KELProcessEnd::Kind::Exited && end.code == 1) {
+    return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile, firstLine(end.errorOutput));
+  }
+  return std::make_unique<MxDiffResultFailError>(masterFile, actualFile,
+                                                 whyNoVerdict(end, arguments.front(), timeLimit));
 }

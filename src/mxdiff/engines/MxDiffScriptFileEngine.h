@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,13 @@ struct MxDiffScriptDefinition;
 /// Outputs whose equivalence an external script decides: the interpreter
 /// (environment variable MXDIFF_PYTHON, "python" when unset or empty) runs
 /// the script with the master and actual paths, started directly without a
-/// command interpreter. Exit status 0 means equivalent; any other status, a
-/// signal, or an interpreter that cannot be started means the contents differ.
-/// Master and actual are always files on disk.
+/// command interpreter, apart from the terminal and within a time limit
+/// (getTimeLimit()). Exit status 0 means equivalent; 1 means the contents
+/// differ, for the reason the script gives in the first line of its standard
+/// error. Any other status, a signal, an interpreter that cannot be started
+/// or the time limit reached means the comparison could not run: a
+/// MxDiffResultFailError saying why in one line. Master and actual are always
+/// files on disk.
 class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
  public:
   ~MxDiffScriptFileEngine() override;
@@ -25,8 +31,24 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
   /// paths are not escaped.
   std::string getDisplayCommandLine(const std::string& masterFile, const std::string& actualFile) const;
 
+  /// Runs the script's self-check (the script with the single option
+  /// --self-check, which exits with 0 when every module the script needs
+  /// imports) under the interpreter, within the time limit. Returns an empty
+  /// text when it passed; otherwise one line that names the interpreter and
+  /// says what failed, with the first line the script wrote on standard error.
+  std::string checkScript() const;
+  /// Path of the script, relative to the working directory.
+  const char* getScriptPath() const;
+
   /// The interpreter that runs the scripts.
   static std::string getInterpreter();
+  /// How long one script run may take: MXDIFF_SCRIPT_TIMEOUT seconds; 600 s
+  /// when that is unset or empty, and when it is not a time limit that
+  /// parseTimeLimit accepts, so that no value means "no limit".
+  static std::chrono::seconds getTimeLimit();
+  /// The time limit `text` gives: a whole number of seconds from 1 to
+  /// 999999999, in digits only; none for any other text.
+  static std::optional<std::chrono::seconds> parseTimeLimit(const std::string& text);
 
  protected:
   /// `script` must outlive the engine, as `definition` must.
