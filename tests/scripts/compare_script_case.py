@@ -43,7 +43,7 @@ class CompareScriptCase(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (status, expected_stderr))
 
     def assertUnreadable(self, result, program, path):
-        prefix = f"{program}: cannot read {path}: "
+        prefix = f"{program}: cannot read {str(path)!r}: "
         self.assertEqual(result.returncode, UNREADABLE, result.stderr)
         self.assertTrue(result.stderr.startswith(prefix), f"{result.stderr!r} does not start with {prefix!r}")
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)

@@ -134,7 +134,7 @@ class DiffXlsxTest(CompareScriptCase):
                 result = self.run_script("-o", report, master, actual)
                 self.assertEqual(result.returncode, status, result.stderr)
                 lines = report.read_text(encoding="utf-8").splitlines()
-                self.assertEqual(lines[:3], [f"{PROGRAM} report", f"master: {master}", f"actual: {actual}"])
+                self.assertEqual(lines[:3], [f"{PROGRAM} report", f"master: {str(master)!r}", f"actual: {str(actual)!r}"])
                 self.assertEqual([line[: len(expected)] for line, expected in zip(lines[3:], verdict)], verdict)
                 self.assertEqual(len(lines), 3 + len(verdict))
 
@@ -142,7 +142,7 @@ class DiffXlsxTest(CompareScriptCase):
         master = self.write_workbook("master.xlsx", QUARTERS)
         result = self.run_script("-o", self.folder, master, master)
         self.assertEqual(result.returncode, UNREADABLE)
-        self.assertTrue(result.stderr.startswith(f"{PROGRAM}: cannot write report {self.folder}: "), result.stderr)
+        self.assertTrue(result.stderr.startswith(f"{PROGRAM}: cannot write report {str(self.folder)!r}: "), result.stderr)
 
     def test_report_is_optional(self):
         master = self.write_workbook("master.xlsx", QUARTERS)
