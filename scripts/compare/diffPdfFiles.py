@@ -21,6 +21,7 @@ that every dependency is there.
 """
 
 import argparse
+import contextlib
 import hashlib
 import importlib
 import logging
@@ -40,7 +41,7 @@ EQUIVALENT, DIFFERENT, UNREADABLE = 0, 1, 2
 MEMORY_LIMIT = 1 << 30  # address space of the script and of pdftoppm, in bytes
 PAGE_CONTENT_LIMIT = 64 << 20  # decoded content streams of one page, in bytes
 STREAM_LIMIT = 256 << 20  # one decoded compressed stream (a picture), in bytes
-PICTURE_SIZE = 400  # pixels of the longer side of each page picture
+PICTURE_SIZE = 300  # pixels of the longer side of the largest page's picture; text is drawn without anti-aliasing
 RENDER_SECONDS = 60  # pdftoppm's time for a file: this plus RENDER_SECONDS_PER_PAGE a page
 RENDER_SECONDS_PER_PAGE = 5
 REASON_PART_LIMIT = 160  # characters of a library message or a value quoted in a reason
@@ -105,35 +106,6 @@ def limit_memory():
 
 def memory_reason():
     return f"it needs more than the {MEMORY_LIMIT >> 20} MB of memory a comparison may use"
-
-
-# ---------------------------------------------------------------- what a file is
-
-
-def kind_of_content(head):
-    """Names what a file that is not a PDF looks like, from its first bytes."""
-    start = head.lstrip(b"\xef\xbb\xbf \t\r\n").lower()
-    if not head:
-        return "it is empty"
-    if start.startswith((b"<!doctype html", b"<html")) or b"<html" in start[:512]:
-        return "it is not a PDF file but an HTML page"
-    if start.startswith(b"<"):
-        return "it is not a PDF file but XML or HTML text"
-    if head.startswith(b"PK\x03\x04"):
-        return "it is not a PDF file but a ZIP archive"
-    if head.startswith(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"):
-        return "it is not a PDF file but an OLE compound file (an old Office document)"
-    return "it is not a PDF file: it has no %PDF- header"
-
-
-def check_is_pdf(path):
-    try:
-        with open(path, "rb") as file:
-            head = file.read(1024)
-    except OSError as error:
-        raise Unreadable(one_line(error.strerror or error)) from error
-    if b"%PDF-" not in head:
-        raise Unreadable(kind_of_content(head))
 
 
 # ---------------------------------------------------------------- compressed streams
@@ -223,11 +195,7 @@ class StreamCheck:
             raise Unreadable(f"{which}: {error}") from error
 
 
-# ---------------------------------------------------------------- text
-
-
-def normalised(text):
-    return [line.rstrip() for line in text.splitlines()]
+# ---------------------------------------------------------------- reading a file
 
 
 def silence_pypdf():
@@ -238,22 +206,28 @@ def silence_pypdf():
     warnings.simplefilter("ignore")
 
 
-def open_reader(path):
-    from pypdf import PdfReader
-
-    reader = PdfReader(path)
-    if reader.is_encrypted and not reader.decrypt(""):
-        # Files encrypted only against editing open with the empty password; others need one.
-        raise Unreadable("it needs a password to open")
-    return reader
+def kind_of_content(head):
+    """Names what a file that is not a PDF looks like, from its first bytes."""
+    start = head.lstrip(b"\xef\xbb\xbf \t\r\n").lower()
+    if not head:
+        return "it is empty"
+    if start.startswith((b"<!doctype html", b"<html")) or b"<html" in start[:512]:
+        return "it is not a PDF file but an HTML page"
+    if start.startswith(b"<"):
+        return "it is not a PDF file but XML or HTML text"
+    if head.startswith(b"PK\x03\x04"):
+        return "it is not a PDF file but a ZIP archive"
+    if head.startswith(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"):
+        return "it is not a PDF file but an OLE compound file (an old Office document)"
+    return "it is not a PDF file: it has no %PDF- header"
 
 
 def page_tree_reason(reader):
-    """Words for a document whose pages pypdf cannot list, or None when the page tree is there."""
+    """Words for a document whose pages pypdf cannot list, or None when its page tree is there."""
     try:
         catalog = reader.trailer["/Root"].get_object()
-        reference = catalog.raw_get("/Pages") if hasattr(catalog, "raw_get") else None
-        tree = reference.get_object() if reference is not None else None
+        reference = catalog.raw_get("/Pages")
+        tree = reference.get_object()
     except Exception:  # a catalog damaged in any other way
         return "its document catalog is missing or damaged"
     if hasattr(tree, "get"):
@@ -263,41 +237,98 @@ def page_tree_reason(reader):
     return f"its page tree is missing{missing}: the file is cut off or damaged"
 
 
-def read_page_texts(reader):
-    """Returns the text of each page as lists of lines, after checking the page's compressed streams."""
+def normalised(text):
+    return [line.rstrip() for line in text.splitlines()]
+
+
+@contextlib.contextmanager
+def reading(path, page=None):
+    """Turns every failure to read a file into Unreadable, naming the file and the page."""
+    where = f"cannot read {shown_path(path)}: " + (f"page {page}: " if page else "")
     try:
-        pages = list(reader.pages)
-    except Unreadable:
-        raise
-    except MemoryError:
-        raise
+        yield
+    except MemoryError as error:
+        raise Unreadable(where + memory_reason()) from error
+    except Unreadable as error:
+        raise Unreadable(where + str(error)) from error
+    except OSError as error:
+        raise Unreadable(where + one_line(error.strerror or error)) from error
     except Exception as error:  # a damaged file can fail in many ways inside pypdf
-        raise Unreadable(page_tree_reason(reader) or one_line(str(error) or type(error).__name__)) from error
-    check = StreamCheck()
-    texts = []
-    for number, page in enumerate(pages, 1):
-        try:
-            check.page(page)
-            texts.append(normalised(page.extract_text()))
-        except MemoryError:
-            raise
-        except Exception as error:
-            raise Unreadable(f"page {number}: {one_line(str(error) or type(error).__name__)}") from error
-    return texts
+        raise Unreadable(where + one_line(str(error) or type(error).__name__)) from error
+
+
+class PdfFile:
+    """One PDF file as pypdf reads it: its pages, their text, their sizes."""
+
+    def __init__(self, path):
+        from pypdf import PdfReader
+
+        self.path = path
+        with reading(path):
+            with open(path, "rb") as file:
+                head = file.read(1024)
+            if b"%PDF-" not in head:
+                raise Unreadable(kind_of_content(head))
+            self.reader = PdfReader(path)
+            if self.reader.is_encrypted and not self.reader.decrypt(""):
+                # Files encrypted only against editing open with the empty password; others need one.
+                raise Unreadable("it needs a password to open")
+            try:
+                self.pages = list(self.reader.pages)
+            except Exception as error:
+                reason = page_tree_reason(self.reader)
+                if reason is None:
+                    raise
+                raise Unreadable(reason) from error
+
+    def longest_side(self):
+        """The longer side of the largest page, in points."""
+        with reading(self.path):
+            return max((max(abs(page.cropbox.width), abs(page.cropbox.height)) for page in self.pages), default=0)
+
+    def page_texts(self):
+        """The text of each page as lists of lines, after checking the page's compressed streams."""
+        check = StreamCheck()
+        texts = []
+        for number, page in enumerate(self.pages, 1):
+            with reading(self.path, number):
+                check.page(page)
+                texts.append(normalised(page.extract_text()))
+        return texts
+
+    def copy_of_pages(self, copy):
+        """Writes the pages as pypdf reads them to a new file, the one pdftoppm draws: so poppler sees the
+        pages pypdf sees, decrypted, and numbers that two files store with other digits are written alike."""
+        from pypdf import PdfWriter
+
+        with reading(self.path):
+            writer = PdfWriter()
+            for page in self.pages:
+                writer.add_page(page)
+            with open(copy, "wb") as file:
+                writer.write(file)
+        return copy
 
 
 # ---------------------------------------------------------------- pictures
 
 
+def picture_resolution(longest_side):
+    """Dots per inch that draw the longest page side in about PICTURE_SIZE pixels. Two significant
+    digits keep one resolution for sizes that differ only in how precisely a file writes them."""
+    if longest_side <= 0:
+        return 72.0
+    return float(f"{PICTURE_SIZE * 72 / float(longest_side):.2g}")
+
+
 class PageRenderer:
     """Runs pdftoppm on one file and keeps a digest of each page picture it draws."""
 
-    def __init__(self, path):
-        self.path = path
+    def __init__(self, path, resolution):
         self.digests = []  # (width, height, digest) of each page, in page order
         self.error = None
         self.process = subprocess.Popen(
-            ["pdftoppm", "-cropbox", "-scale-to", str(PICTURE_SIZE), os.path.abspath(path)],
+            ["pdftoppm", "-cropbox", "-r", str(resolution), "-aa", "no", os.path.abspath(path)],
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL,
@@ -329,11 +360,11 @@ class PageRenderer:
             self.process.kill()
 
     def finish(self, pages):
-        """Waits for the pictures of a file of the given page count; raises Unreadable when they are missing."""
+        """Waits for the pictures of a file of the given page count and returns them."""
         self.reader.join(RENDER_SECONDS + RENDER_SECONDS_PER_PAGE * pages)
         if self.reader.is_alive():
             self.stop()
-            raise Unreadable(f"poppler's pdftoppm did not draw its pages within {RENDER_SECONDS_PER_PAGE} s a page")
+            raise Unreadable(f"poppler's pdftoppm did not draw its {pages} pages in time")
         status = self.process.wait()
         if isinstance(self.error, MemoryError):
             raise self.error
@@ -344,24 +375,10 @@ class PageRenderer:
         return self.digests
 
     def stop(self):
-        self.process.kill()
+        if self.process.poll() is None:
+            self.process.kill()
         self.process.wait()
         self.reader.join()
-
-
-def render_pages_read(reader, pages):
-    """Draws the pages as pypdf reads them, through a copy that pypdf writes, for files
-    whose damage pypdf and poppler repair differently."""
-    from pypdf import PdfWriter
-
-    writer = PdfWriter()
-    for page in reader.pages:
-        writer.add_page(page)
-    with tempfile.TemporaryDirectory(prefix=f"{PROGRAM}-") as folder:
-        copy = os.path.join(folder, "pages.pdf")
-        with open(copy, "wb") as file:
-            writer.write(file)
-        return PageRenderer(copy).finish(pages)
 
 
 # ---------------------------------------------------------------- documents
@@ -376,41 +393,24 @@ class Document:
 
 
 def read_documents(paths):
-    """Reads both files, drawing their pages while pypdf reads their text."""
-    for path in paths:
-        check_is_pdf_named(path)
-    renderers = [PageRenderer(path) for path in paths]
-    try:
-        return [read_document(path, renderer) for path, renderer in zip(paths, renderers)]
-    finally:
-        for renderer in renderers:
-            if renderer.process.poll() is None:
-                renderer.stop()
-
-
-def check_is_pdf_named(path):
-    try:
-        check_is_pdf(path)
-    except Unreadable as error:
-        raise Unreadable(f"cannot read {shown_path(path)}: {error}") from error
-
-
-def read_document(path, renderer):
-    try:
-        reader = open_reader(path)
-        texts = read_page_texts(reader)
+    """Reads the files, drawing their pages while pypdf reads their text. The first file's largest
+    page sets the resolution of all, so that equal pages make equal pictures."""
+    files = [PdfFile(path) for path in paths]
+    resolution = picture_resolution(files[0].longest_side())
+    with tempfile.TemporaryDirectory(prefix=f"{PROGRAM}-") as folder:
+        renderers = []
         try:
-            pictures = renderer.finish(len(texts))
-        except Unreadable:
-            pictures = render_pages_read(reader, len(texts))
-        return Document(texts, pictures)
-    except MemoryError as error:
-        raise Unreadable(f"cannot read {shown_path(path)}: {memory_reason()}") from error
-    except Unreadable as error:
-        raise Unreadable(f"cannot read {shown_path(path)}: {error}") from error
-    except Exception as error:  # a damaged file can fail in many ways inside pypdf
-        reason = one_line(str(error) or type(error).__name__)
-        raise Unreadable(f"cannot read {shown_path(path)}: {reason}") from error
+            for index, pdf in enumerate(files):
+                renderers.append(PageRenderer(pdf.copy_of_pages(os.path.join(folder, f"{index}.pdf")), resolution))
+            documents = []
+            for pdf, renderer in zip(files, renderers):
+                texts = pdf.page_texts()
+                with reading(pdf.path):
+                    documents.append(Document(texts, renderer.finish(len(texts))))
+            return documents
+        finally:
+            for renderer in renderers:
+                renderer.stop()
 
 
 # ---------------------------------------------------------------- comparison
