@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Wall time and peak memory of the PDF and XLSX comparison scripts on the
 # files of make_fixtures.py, each compared with itself: a one-page report, a
-# 352-page book, a 205,000-cell workbook and a workbook with a styled empty
-# cell at the last position of its sheet. Each figure is the best of ROUNDS
+# 352-page book, a 205,000-cell workbook, a workbook with a styled empty cell
+# at the last position of its sheet and a million-cell workbook. Each figure is the best of ROUNDS
 # runs; a run is stopped after LIMIT seconds. SCRIPTS names the folder of the
 # scripts to measure, so that two versions can be measured side by side.
 #
@@ -36,6 +36,7 @@ measure "one-page PDF" diffPdfFiles.py "$work/page.pdf"
 measure "352-page book" diffPdfFiles.py "$work/book.pdf"
 measure "205,000-cell workbook" DiffXlsx.py "$work/cells.xlsx"
 measure "far-styled workbook (generated)" DiffXlsx.py "$work/far-styled.xlsx"
+measure "1,000,000-cell workbook" DiffXlsx.py "$work/million.xlsx"
 realworld=../shared/realworld/cal-issue_174.xlsx
 if [ -f "$realworld" ]; then
   measure "far-styled workbook (cal-issue_174)" DiffXlsx.py "$realworld"

@@ -55,7 +55,9 @@ class CompareScriptCase(unittest.TestCase):
         """Checks that the script found the file unreadable, naming it, for a reason that starts with reason."""
         prefix = f"{program}: cannot read {str(path)!r}: "
         self.assertEqual(result.returncode, UNREADABLE, result.stderr)
-        self.assertTrue(result.stderr.startswith(prefix + reason), f"{result.stderr!r} does not start with {prefix + reason!r}")
+        self.assertTrue(
+            result.stderr.startswith(prefix + reason), f"{result.stderr!r} does not start with {prefix + reason!r}"
+        )
         self.assertOneLine(result.stderr)
         self.assertGreater(len(result.stderr), len(prefix) + 1, "the reason is missing")
 

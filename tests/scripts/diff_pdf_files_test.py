@@ -8,11 +8,13 @@ from pypdf import PdfReader, PdfWriter
 from pypdf.generic import NameObject
 
 from compare_script_case import DIFFERENT, EQUIVALENT, UNREADABLE, CompareScriptCase
-from minimal_pdf import Page, Picture, minimal_pdf
+from minimal_pdf import Page, Picture, minimal_pdf, page_content
 
 PROGRAM = "diffPdfFiles"
 REPORT_PAGES = ["Quarterly report", "Revenue 1200\nCosts 800"]
-CHART = Page("Sales by region", drawing="0.2 0.4 0.6 rg 100 420 40 120 re f 160 420 40 90 re f", picture=Picture.filled(24, 16))
+CHART = Page(
+    "Sales by region", drawing="0.2 0.4 0.6 rg 100 420 40 120 re f 160 420 40 90 re f", picture=Picture.filled(24, 16)
+)
 
 
 def rewritten(source, target, change=None):
@@ -124,8 +126,16 @@ class DiffPdfFilesTest(CompareScriptCase):
                 Page(CHART.text, CHART.drawing, CHART.picture.with_pixel(3, 5, (41, 90, 160))),
                 {},
             ),
-            "a bar one point taller": (DIFFERENT, Page(CHART.text, CHART.drawing.replace("120 re", "121 re"), CHART.picture), {}),
-            "a bar of another colour": (DIFFERENT, Page(CHART.text, CHART.drawing.replace("0.4", "0.45"), CHART.picture), {}),
+            "a bar one point taller": (
+                DIFFERENT,
+                Page(CHART.text, CHART.drawing.replace("120 re", "121 re"), CHART.picture),
+                {},
+            ),
+            "a bar of another colour": (
+                DIFFERENT,
+                Page(CHART.text, CHART.drawing.replace("0.4", "0.45"), CHART.picture),
+                {},
+            ),
         }
         for name, (status, page, options) in cases.items():
             with self.subTest(name):
@@ -146,20 +156,31 @@ class DiffPdfFilesTest(CompareScriptCase):
     def test_encrypted_file_that_opens_without_a_password_is_read(self):
         encrypted = self.realworld("pypdf-r6-owner-password.pdf")  # AES-256, owner password only
         plain = self.realworld("pypdf-unencrypted.pdf")
-        for name, (master, actual) in {"itself": (encrypted, encrypted), "its plain original": (plain, encrypted)}.items():
+        for name, (master, actual) in {
+            "itself": (encrypted, encrypted),
+            "its plain original": (plain, encrypted),
+        }.items():
             with self.subTest(name):
                 self.assertOutcome(self.run_script(master, actual), EQUIVALENT)
 
     def test_damaged_compressed_streams_make_the_file_unreadable(self):
         master = self.write_pdf("master.pdf", [CHART], compress=True)
         pdf = master.read_bytes()
-        content = zlib.compress(minimal_pdf_content(CHART))
+        content = zlib.compress(page_content(CHART))
         self.assertIn(content, pdf)
         picture = zlib.compress(CHART.picture.pixels)
         cases = {
-            "content checksum": (content, content[:-1] + bytes([content[-1] ^ 1]), "page 1: compressed stream 6: it does not decode"),
+            "content checksum": (
+                content,
+                content[:-1] + bytes([content[-1] ^ 1]),
+                "page 1: compressed stream 6: it does not decode",
+            ),
             "content cut off": (content, content[:-12] + b" " * 12, "page 1: compressed stream 6: it"),
-            "picture checksum": (picture, picture[:-1] + bytes([picture[-1] ^ 1]), "page 1: compressed stream 7: it does not decode"),
+            "picture checksum": (
+                picture,
+                picture[:-1] + bytes([picture[-1] ^ 1]),
+                "page 1: compressed stream 7: it does not decode",
+            ),
         }
         for name, (good, damaged, reason) in cases.items():
             with self.subTest(name):
@@ -196,7 +217,9 @@ class DiffPdfFilesTest(CompareScriptCase):
         # Its information dictionary, its page tree and most of its fonts lie beyond where the file was cut off.
         cut_off = self.realworld("sf-unreadablemetadata.pdf")
         reason = "its page tree is missing (object 172 is not in the file): the file is cut off or damaged"
-        self.assertOutcome(self.run_script(cut_off, cut_off), UNREADABLE, f"{PROGRAM}: cannot read {str(cut_off)!r}: {reason}")
+        self.assertOutcome(
+            self.run_script(cut_off, cut_off), UNREADABLE, f"{PROGRAM}: cannot read {str(cut_off)!r}: {reason}"
+        )
 
     def test_broken_metadata_does_not_matter(self):
         master = self.write_pdf("master.pdf", REPORT_PAGES, compress=True)
@@ -239,12 +262,6 @@ class DiffPdfFilesTest(CompareScriptCase):
         result = self.run_script("only-one.pdf")
         self.assertEqual(result.returncode, UNREADABLE)
         self.assertOneLine(result.stderr)
-
-
-def minimal_pdf_content(page):
-    from minimal_pdf import page_content
-
-    return page_content(page)
 
 
 if __name__ == "__main__":

@@ -96,17 +96,25 @@ def raw_workbook(path, sheets):
         for number in range(1, len(sheets) + 1)
     )
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-        archive.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>')
+        archive.writestr(
+            "[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'
+        )
         archive.writestr(
             "_rels/.rels",
             f'<Relationships xmlns="{package}"><Relationship Id="rId1" Type="{relationships}/officeDocument" '
             'Target="xl/workbook.xml"/></Relationships>',
         )
-        archive.writestr("xl/workbook.xml", f'<workbook xmlns="{main}" xmlns:r="{relationships}"><sheets>{entries}</sheets></workbook>')
+        archive.writestr(
+            "xl/workbook.xml",
+            f'<workbook xmlns="{main}" xmlns:r="{relationships}"><sheets>{entries}</sheets></workbook>',
+        )
         archive.writestr("xl/_rels/workbook.xml.rels", f'<Relationships xmlns="{package}">{links}</Relationships>')
         for number, cells in enumerate(sheets.values(), 1):
             row = "".join(cell(reference, value) for reference, value in cells.items())
-            archive.writestr(f"xl/worksheets/sheet{number}.xml", f'<worksheet xmlns="{main}"><sheetData><row r="1">{row}</row></sheetData></worksheet>')
+            archive.writestr(
+                f"xl/worksheets/sheet{number}.xml",
+                f'<worksheet xmlns="{main}"><sheetData><row r="1">{row}</row></sheetData></worksheet>',
+            )
     return path
 
 
@@ -250,7 +258,9 @@ class DiffXlsxTest(CompareScriptCase):
                 result = self.run_script("-o", report, master, actual)
                 self.assertEqual(result.returncode, status, result.stderr)
                 lines = report.read_text(encoding="utf-8").splitlines()
-                self.assertEqual(lines[:3], [f"{PROGRAM} report", f"master: {str(master)!r}", f"actual: {str(actual)!r}"])
+                self.assertEqual(
+                    lines[:3], [f"{PROGRAM} report", f"master: {str(master)!r}", f"actual: {str(actual)!r}"]
+                )
                 self.assertEqual([line[: len(expected)] for line, expected in zip(lines[3:], verdict)], verdict)
                 self.assertEqual(len(lines), 3 + len(verdict))
 
@@ -258,7 +268,9 @@ class DiffXlsxTest(CompareScriptCase):
         master = self.write_workbook("master.xlsx", QUARTERS)
         result = self.run_script("-o", self.folder, master, master)
         self.assertEqual(result.returncode, UNREADABLE)
-        self.assertTrue(result.stderr.startswith(f"{PROGRAM}: cannot write report {str(self.folder)!r}: "), result.stderr)
+        self.assertTrue(
+            result.stderr.startswith(f"{PROGRAM}: cannot write report {str(self.folder)!r}: "), result.stderr
+        )
 
     def test_report_is_optional(self):
         master = self.write_workbook("master.xlsx", QUARTERS)
@@ -296,7 +308,9 @@ class DiffXlsxTest(CompareScriptCase):
     def test_workbook_without_a_sheet_is_unreadable(self):
         master = self.write_workbook("master.xlsx", QUARTERS)
         bare = rezipped(
-            master, self.path("bare.xlsx"), {"xl/workbook.xml": lambda data: re.sub(rb"<sheets>.*</sheets>", b"<sheets/>", data)}
+            master,
+            self.path("bare.xlsx"),
+            {"xl/workbook.xml": lambda data: re.sub(rb"<sheets>.*</sheets>", b"<sheets/>", data)},
         )
         result = self.run_diff(bare, bare)
         self.assertUnreadable(result, PROGRAM, bare, "zip member 'xl/workbook.xml' (workbook) lists no sheet")
@@ -343,7 +357,9 @@ class DiffXlsxTest(CompareScriptCase):
 
     def test_package_with_its_parts_at_the_zip_root_is_read(self):
         minimal = self.realworld("cal-minimal_package.xlsx")
-        changed = rezipped(minimal, self.path("changed.xlsx"), {"sheet1.xml": replaced(b"<t>BKG_NUM</t>", b"<t>BKG_NO</t>")})
+        changed = rezipped(
+            minimal, self.path("changed.xlsx"), {"sheet1.xml": replaced(b"<t>BKG_NUM</t>", b"<t>BKG_NO</t>")}
+        )
         self.assertOutcome(self.run_diff(minimal, minimal), EQUIVALENT)
         self.assertOutcome(
             self.run_diff(minimal, changed), DIFFERENT, f"{PROGRAM}: sheet 'Sheet1' cell A3: 'BKG_NUM' != 'BKG_NO'"
@@ -372,14 +388,19 @@ class DiffXlsxTest(CompareScriptCase):
     def test_unreadable_files_say_what_is_wrong(self):
         good = self.write_workbook("good.xlsx", QUARTERS)
         locked = self.path("locked.xlsx")
-        locked.write_bytes(compound_file([("EncryptionInfo", b"\x04\x00\x04\x00" + bytes(60)), ("EncryptedPackage", os.urandom(5000))]))
+        locked.write_bytes(
+            compound_file([("EncryptionInfo", b"\x04\x00\x04\x00" + bytes(60)), ("EncryptedPackage", os.urandom(5000))])
+        )
         html = self.path("error.xlsx")
         html.write_text("<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>\n")
         broken_xml = rezipped(good, self.path("broken-xml.xlsx"), {"xl/worksheets/sheet1.xml": lambda data: data[:-20]})
         cases = {
             "password": (locked, "it is password-protected"),
             "HTML error page": (html, "it is not an XLSX workbook but an HTML page"),
-            "sheet that is not well-formed": (broken_xml, "zip member 'xl/worksheets/sheet1.xml' (sheet 'Q1') is not well-formed XML"),
+            "sheet that is not well-formed": (
+                broken_xml,
+                "zip member 'xl/worksheets/sheet1.xml' (sheet 'Q1') is not well-formed XML",
+            ),
         }
         for name, (actual, reason) in cases.items():
             with self.subTest(name):
@@ -408,8 +429,13 @@ class DiffXlsxTest(CompareScriptCase):
                 for _ in range(40):
                     part.write(block)
                 part.write(b"</t></si></sst>")
-        shared = b'<Relationship Id="rIdHuge" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>'
-        actual = rezipped(huge, self.path("actual.xlsx"), {"xl/_rels/workbook.xml.rels": replaced(b"</Relationships>", shared)})
+        shared = (
+            b'<Relationship Id="rIdHuge" Target="sharedStrings.xml" '
+            b'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"/></Relationships>'
+        )
+        actual = rezipped(
+            huge, self.path("actual.xlsx"), {"xl/_rels/workbook.xml.rels": replaced(b"</Relationships>", shared)}
+        )
         result = self.run_diff(good, actual)
         self.assertUnreadable(result, PROGRAM, actual, "it needs more than the 1024 MB of memory a comparison may use")
 
