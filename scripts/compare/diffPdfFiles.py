@@ -152,7 +152,7 @@ class StreamCheck:
         contents = page.get("/Contents")
         contents = contents.get_object() if contents is not None else None
         for stream in contents if isinstance(contents, list) else [contents]:
-            content_size += self.stream(stream, PAGE_CONTENT_LIMIT)
+            content_size += self.stream(stream.get_object() if stream is not None else None, PAGE_CONTENT_LIMIT)
         content_size += self.resources(page.get("/Resources"))
         if content_size > PAGE_CONTENT_LIMIT:
             raise Unreadable(f"its content decodes to more than {PAGE_CONTENT_LIMIT >> 20} MB")

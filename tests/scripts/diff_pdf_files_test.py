@@ -169,23 +169,23 @@ class DiffPdfFilesTest(CompareScriptCase):
         content = zlib.compress(page_content(CHART))
         self.assertIn(content, pdf)
         picture = zlib.compress(CHART.picture.pixels)
+        in_an_array = pdf.replace(b"/Contents 6 0 R", b"/Contents [6 0 R]")  # pypdf recovers the shifted offsets
+        checksum_fails = content[:-1] + bytes([content[-1] ^ 1])
         cases = {
-            "content checksum": (
-                content,
-                content[:-1] + bytes([content[-1] ^ 1]),
-                "page 1: compressed stream 6: it does not decode",
-            ),
-            "content cut off": (content, content[:-12] + b" " * 12, "page 1: compressed stream 6: it"),
+            "content checksum": (pdf, content, checksum_fails, "page 1: compressed stream 6: it does not decode"),
+            "content in an array": (in_an_array, content, checksum_fails, "page 1: compressed stream 6: it does not"),
+            "content cut off": (pdf, content, content[:-12] + b" " * 12, "page 1: compressed stream 6: it"),
             "picture checksum": (
+                pdf,
                 picture,
                 picture[:-1] + bytes([picture[-1] ^ 1]),
                 "page 1: compressed stream 7: it does not decode",
             ),
         }
-        for name, (good, damaged, reason) in cases.items():
+        for name, (base, good, damaged, reason) in cases.items():
             with self.subTest(name):
                 actual = self.path("actual.pdf")
-                actual.write_bytes(pdf.replace(good, damaged))
+                actual.write_bytes(base.replace(good, damaged))
                 self.assertUnreadable(self.run_script(master, actual), PROGRAM, actual, reason)
 
     def test_a_stream_that_inflates_beyond_the_bounds_is_refused(self):
