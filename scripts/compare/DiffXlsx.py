@@ -31,10 +31,14 @@ import posixpath
 import re
 import resource
 import sys
-import zipfile
-import zlib
 from urllib.parse import unquote
-from xml.etree import ElementTree
+
+try:
+    import zipfile
+    import zlib
+    from xml.etree import ElementTree
+except ImportError:  # a Python built without them: --self-check and every run name what is missing
+    pass
 
 PROGRAM = "DiffXlsx"
 EQUIVALENT, DIFFERENT, UNREADABLE = 0, 1, 2

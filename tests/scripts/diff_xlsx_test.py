@@ -447,8 +447,18 @@ class DiffXlsxTest(CompareScriptCase):
         self.assertUnreadable(result, PROGRAM, forged)
         self.assertIn("report.xlsx\\nDiffXlsx: equivalent'", result.stderr)
 
-    def test_self_check(self):
+    def test_self_check_names_what_is_missing(self):
         self.assertOutcome(self.run_script("--self-check"), EQUIVALENT)
+        hidden = self.path("hidden")
+        hidden.mkdir()
+        (hidden / "xml").mkdir()  # the standard library's XML package, hidden
+        (hidden / "xml" / "__init__.py").write_text("raise ImportError('hidden by the test')\n")
+        for arguments in (["--self-check"], [self.path("master.xlsx"), self.path("actual.xlsx")]):
+            with self.subTest(arguments=arguments):
+                result = self.run_script(*arguments, env={**os.environ, "PYTHONPATH": str(hidden)})
+                self.assertEqual(result.returncode, UNREADABLE, result.stderr)
+                self.assertOneLine(result.stderr)
+                self.assertIn("missing Python module xml.etree.ElementTree", result.stderr)
 
 
 if __name__ == "__main__":
