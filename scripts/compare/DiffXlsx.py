@@ -26,6 +26,7 @@ error gives the reason; paths in it are quoted as Python literals.
 
 import argparse
 import importlib
+import itertools
 import os
 import posixpath
 import re
@@ -105,8 +106,8 @@ def kind(value):
 
 
 def same_value(master, actual):
-    # Python holds True == 1; a boolean cell and a number cell still differ.
-    return kind(master) == kind(actual) and master == actual
+    # Python holds True == 1; a boolean cell and a number cell still differ. NaN equals itself here.
+    return kind(master) == kind(actual) and (master == actual or (master != master and actual != actual))
 
 
 def shown(value):
@@ -477,25 +478,25 @@ def cell_differences(title, master_cells, actual_cells):
 
 
 def differences(master, actual):
-    """Lists every difference: sheet names first, then the cells of the sheets both have."""
-    found = sheet_name_differences(master.sheet_names, actual.sheet_names)
+    """Yields every difference: sheet names first, then the cells of the sheets both have."""
+    yield from sheet_name_differences(master.sheet_names, actual.sheet_names)
     actual_sheets = {sheet.name: sheet for sheet in actual.sheets}
     for master_sheet in master.sheets:
         actual_sheet = actual_sheets.get(master_sheet.name)
         if actual_sheet is not None:
-            found.extend(cell_differences(master_sheet.name, master_sheet.cells, actual_sheet.cells))
-    return found
+            yield from cell_differences(master_sheet.name, master_sheet.cells, actual_sheet.cells)
 
 
-def report_text(master_path, actual_path, status, reasons):
+def report_text(master_path, actual_path, status, reasons, count):
+    """The report: both files, the verdict, the first reasons kept and how many more there are."""
     lines = [f"{PROGRAM} report", f"master: {shown_path(master_path)}", f"actual: {shown_path(actual_path)}"]
     if status == EQUIVALENT:
         lines.append("equivalent")
     elif status == DIFFERENT:
-        lines.append(f"different: {len(reasons)} difference(s)")
-    lines.extend(reasons[:REPORTED_DIFFERENCES_LIMIT])
-    if len(reasons) > REPORTED_DIFFERENCES_LIMIT:
-        lines.append(f"... and {len(reasons) - REPORTED_DIFFERENCES_LIMIT} more")
+        lines.append(f"different: {count} difference(s)")
+    lines.extend(reasons)
+    if count > len(reasons):
+        lines.append(f"... and {count - len(reasons)} more")
     return "\n".join(lines) + "\n"
 
 
@@ -508,14 +509,17 @@ def write_report(path, text):
 
 
 def compare(master_path, actual_path):
-    """Returns the exit status and the reasons for it, none when the workbooks are equivalent."""
+    """Returns the exit status, the first reasons for it (none when the workbooks are equivalent)
+    and the number of reasons."""
     try:
         master = read_workbook(master_path)
         actual = read_workbook(actual_path)
     except UnreadableFile as error:
-        return UNREADABLE, [str(error)]
+        return UNREADABLE, [str(error)], 1
     found = differences(master, actual)
-    return (DIFFERENT if found else EQUIVALENT), found
+    kept = list(itertools.islice(found, REPORTED_DIFFERENCES_LIMIT))
+    count = len(kept) + sum(1 for _ in found)
+    return (DIFFERENT if kept else EQUIVALENT), kept, count
 
 
 def memory_reason():
@@ -569,14 +573,14 @@ def main():
         return EQUIVALENT
     limit_memory()
     try:
-        status, reasons = compare(arguments.master, arguments.actual)
+        status, reasons, count = compare(arguments.master, arguments.actual)
     except MemoryError:
-        status, reasons = UNREADABLE, [f"cannot compare: {memory_reason()}"]
+        status, reasons, count = UNREADABLE, [f"cannot compare: {memory_reason()}"], 1
     except Exception as error:  # never a traceback instead of a reason
-        status, reasons = UNREADABLE, [f"cannot compare: {one_line(f'{type(error).__name__}: {error}')}"]
+        status, reasons, count = UNREADABLE, [f"cannot compare: {one_line(f'{type(error).__name__}: {error}')}"], 1
     if arguments.report:
         try:
-            write_report(arguments.report, report_text(arguments.master, arguments.actual, status, reasons))
+            write_report(arguments.report, report_text(arguments.master, arguments.actual, status, reasons, count))
         except OSError as error:
             reason = one_line(error.strerror or error)
             print(f"{PROGRAM}: cannot write report {shown_path(arguments.report)}: {reason}", file=sys.stderr)
