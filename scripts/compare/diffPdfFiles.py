@@ -125,15 +125,16 @@ def inflated_size(data, limit):
     size, position, piece = 0, 0, 1 << 16
     pending = b""
     while not inflater.eof:
-        if not pending:
-            if position >= len(data):
-                raise Unreadable("it ends before its end of data")
+        if not pending and position < len(data):
             pending, position = data[position : position + piece], position + piece
         try:
-            size += len(inflater.decompress(pending, piece))
+            output = inflater.decompress(pending, piece)
         except zlib.error as error:
             raise Unreadable(f"it does not decode: {one_line(error)}") from error
         pending = inflater.unconsumed_tail
+        if not output and not pending and position >= len(data) and not inflater.eof:
+            raise Unreadable("it ends before its end of data")
+        size += len(output)
         if size > limit:
             raise Unreadable(f"it decodes to more than {limit >> 20} MB")
     return size
@@ -167,9 +168,10 @@ class StreamCheck:
         content_size = 0
         for reference in pictures.values():
             key = getattr(reference, "idnum", None)
-            if key in self.checked:
-                continue
-            self.checked.add(key)
+            if key is not None:
+                if key in self.checked:
+                    continue
+                self.checked.add(key)
             item = reference.get_object()
             if not hasattr(item, "get"):
                 continue
