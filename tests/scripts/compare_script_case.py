@@ -6,11 +6,12 @@ import tempfile
 import unittest
 from pathlib import Path
 
-# The scripts run under Debian's interpreter, which has python3-pypdf and python3-openpyxl.
+# The scripts run under Debian's interpreter, with the packages scripts/setup installs.
 PYTHON = "/usr/bin/python3"
-SCRIPTS_DIR = Path(
-    os.environ.get("MXDIFF_COMPARE_SCRIPTS_DIR", Path(__file__).resolve().parents[2] / "scripts" / "compare")
-)
+REPOSITORY = Path(__file__).resolve().parents[2]
+SCRIPTS_DIR = Path(os.environ.get("MXDIFF_COMPARE_SCRIPTS_DIR", REPOSITORY / "scripts" / "compare"))
+# Public real-world files that the scripts once got wrong, kept beside the repository.
+REALWORLD_DIR = REPOSITORY.parent / "shared" / "realworld"
 
 EQUIVALENT, DIFFERENT, UNREADABLE = 0, 1, 2
 
@@ -28,13 +29,21 @@ class CompareScriptCase(unittest.TestCase):
     def path(self, name):
         return self.folder / name
 
-    def run_script(self, *arguments):
+    def realworld(self, name):
+        """The path of a real-world file; skips the test when the folder of those files is absent."""
+        path = REALWORLD_DIR / name
+        if not path.is_file():
+            self.skipTest(f"{path} is absent: the real-world files belong in ../shared/realworld beside the repository")
+        return path
+
+    def run_script(self, *arguments, timeout=120, env=None):
         return subprocess.run(
             [PYTHON, str(SCRIPTS_DIR / self.script), *map(str, arguments)],
             capture_output=True,
             text=True,
             cwd=self.folder,
-            timeout=120,
+            timeout=timeout,
+            env=env,
         )
 
     def assertOutcome(self, result, status, message=None):
@@ -42,9 +51,18 @@ class CompareScriptCase(unittest.TestCase):
         expected_stderr = "" if message is None else message + "\n"
         self.assertEqual((result.returncode, result.stderr), (status, expected_stderr))
 
-    def assertUnreadable(self, result, program, path):
-        prefix = f"{program}: cannot read {path}: "
+    def assertUnreadable(self, result, program, path, reason=""):
+        """Checks that the script found the file unreadable, naming it, for a reason that starts with reason."""
+        prefix = f"{program}: cannot read {str(path)!r}: "
         self.assertEqual(result.returncode, UNREADABLE, result.stderr)
-        self.assertTrue(result.stderr.startswith(prefix), f"{result.stderr!r} does not start with {prefix!r}")
-        self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+        self.assertTrue(
+            result.stderr.startswith(prefix + reason), f"{result.stderr!r} does not start with {prefix + reason!r}"
+        )
+        self.assertOneLine(result.stderr)
         self.assertGreater(len(result.stderr), len(prefix) + 1, "the reason is missing")
+
+    def assertOneLine(self, stderr, limit=300):
+        """Checks that standard error is one line of reasonable length."""
+        self.assertEqual(stderr.count("\n"), 1, stderr)
+        self.assertTrue(stderr.endswith("\n"), stderr)
+        self.assertLessEqual(len(stderr), limit, stderr[:limit])

@@ -1,10 +1,14 @@
 """Tests of DiffXlsx.py on workbooks written by the tests with openpyxl."""
 
 import datetime
+import os
+import re
+import struct
 import unittest
 import zipfile
 
 from openpyxl import Workbook
+from openpyxl.styles import Font
 
 from compare_script_case import DIFFERENT, EQUIVALENT, UNREADABLE, CompareScriptCase
 
@@ -30,6 +34,126 @@ def empty_stylesheet(path):
     with zipfile.ZipFile(path, "w") as archive:
         for name, data in parts.items():
             archive.writestr(name, data)
+
+
+def rezipped(source, target, changes=None, drop=()):
+    """Copies a workbook's zip members, each through changes[name](bytes) when given, leaving out drop."""
+    changes = changes or {}
+    with zipfile.ZipFile(source) as original, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as copy:
+        for name in original.namelist():
+            if name not in drop:
+                data = original.read(name)
+                copy.writestr(name, changes[name](data) if name in changes else data)
+    return target
+
+
+def replaced(old, new):
+    def change(data):
+        assert old in data, old
+        return data.replace(old, new, 1)
+
+    return change
+
+
+TRANSITIONAL_TO_STRICT = {
+    b"http://schemas.openxmlformats.org/spreadsheetml/2006/main": b"http://purl.oclc.org/ooxml/spreadsheetml/main",
+    b"http://schemas.openxmlformats.org/officeDocument/2006/relationships": (
+        b"http://purl.oclc.org/ooxml/officeDocument/relationships"
+    ),
+}
+
+
+def strict_copy(source, target):
+    """Rewrites a Transitional workbook with the namespaces and relationship types of Strict Open XML."""
+
+    def to_strict(data):
+        for transitional, strict in TRANSITIONAL_TO_STRICT.items():
+            data = data.replace(transitional, strict)
+        return data
+
+    with zipfile.ZipFile(source) as original:
+        names = [name for name in original.namelist() if name.endswith((".xml", ".rels"))]
+    return rezipped(source, target, {name: to_strict for name in names})
+
+
+def raw_workbook(path, sheets):
+    """Writes a workbook's parts by hand, much faster than openpyxl for many sheets: text cells
+    as inline strings, numbers as numbers."""
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    package = "http://schemas.openxmlformats.org/package/2006/relationships"
+
+    def cell(reference, value):
+        if isinstance(value, str):
+            return f'<c r="{reference}" t="inlineStr"><is><t>{value}</t></is></c>'
+        return f'<c r="{reference}"><v>{value}</v></c>'
+
+    entries = "".join(
+        f'<sheet name="{title}" sheetId="{number}" r:id="rId{number}"/>' for number, title in enumerate(sheets, 1)
+    )
+    links = "".join(
+        f'<Relationship Id="rId{number}" Type="{relationships}/worksheet" Target="worksheets/sheet{number}.xml"/>'
+        for number in range(1, len(sheets) + 1)
+    )
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(
+            "[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'
+        )
+        archive.writestr(
+            "_rels/.rels",
+            f'<Relationships xmlns="{package}"><Relationship Id="rId1" Type="{relationships}/officeDocument" '
+            'Target="xl/workbook.xml"/></Relationships>',
+        )
+        archive.writestr(
+            "xl/workbook.xml",
+            f'<workbook xmlns="{main}" xmlns:r="{relationships}"><sheets>{entries}</sheets></workbook>',
+        )
+        archive.writestr("xl/_rels/workbook.xml.rels", f'<Relationships xmlns="{package}">{links}</Relationships>')
+        for number, cells in enumerate(sheets.values(), 1):
+            row = "".join(cell(reference, value) for reference, value in cells.items())
+            archive.writestr(
+                f"xl/worksheets/sheet{number}.xml",
+                f'<worksheet xmlns="{main}"><sheetData><row r="1">{row}</row></sheetData></worksheet>',
+            )
+    return path
+
+
+def compound_file(streams):
+    """A compound file (the container of password-protected Office documents) holding the named
+    streams, each padded to whole 512-byte sectors of at least 4096 bytes so that no mini stream is needed."""
+    sector, end_of_chain, free, no_stream = 512, 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFF
+    chains, data, next_sector = [], b"", 2  # sector 0 holds the allocation table, sector 1 the directory
+    for _, content in streams:
+        content = content.ljust(max(4096, -(-len(content) // sector) * sector), b"\0")
+        chains.append((next_sector, len(content) // sector))
+        data += content
+        next_sector += len(content) // sector
+    table = [0xFFFFFFFD, end_of_chain]
+    for start, count in chains:
+        table += list(range(start + 1, start + count)) + [end_of_chain]
+    table += [free] * (sector // 4 - len(table))
+
+    def entry(name, kind, start, size, child=no_stream, right=no_stream):
+        encoded = (name + "\0").encode("utf-16-le")
+        return (
+            encoded.ljust(64, b"\0")
+            + struct.pack("<HBBIII", len(encoded), kind, 1, no_stream, right, child)
+            + bytes(36)
+            + struct.pack("<IQ", start, size)
+        )
+
+    entries = [entry("Root Entry", 5, end_of_chain, 0, child=1)]
+    for index, ((name, _), (start, count)) in enumerate(zip(streams, chains), 1):
+        entries.append(entry(name, 2, start, count * sector, right=index + 1 if index < len(streams) else no_stream))
+    directory = b"".join(entries).ljust(sector, b"\0")
+    header = (
+        b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
+        + bytes(16)
+        + struct.pack("<HHHHH6xIIIIIIIII", 0x3E, 3, 0xFFFE, 9, 6, 0, 1, 1, 0, 4096, end_of_chain, 0, end_of_chain, 0)
+        + struct.pack("<I", 0)
+        + struct.pack("<I", free) * 108
+    )
+    return header + struct.pack(f"<{sector // 4}I", *table) + directory + data
 
 
 class DiffXlsxTest(CompareScriptCase):
@@ -134,7 +258,9 @@ class DiffXlsxTest(CompareScriptCase):
                 result = self.run_script("-o", report, master, actual)
                 self.assertEqual(result.returncode, status, result.stderr)
                 lines = report.read_text(encoding="utf-8").splitlines()
-                self.assertEqual(lines[:3], [f"{PROGRAM} report", f"master: {master}", f"actual: {actual}"])
+                self.assertEqual(
+                    lines[:3], [f"{PROGRAM} report", f"master: {str(master)!r}", f"actual: {str(actual)!r}"]
+                )
                 self.assertEqual([line[: len(expected)] for line, expected in zip(lines[3:], verdict)], verdict)
                 self.assertEqual(len(lines), 3 + len(verdict))
 
@@ -142,11 +268,197 @@ class DiffXlsxTest(CompareScriptCase):
         master = self.write_workbook("master.xlsx", QUARTERS)
         result = self.run_script("-o", self.folder, master, master)
         self.assertEqual(result.returncode, UNREADABLE)
-        self.assertTrue(result.stderr.startswith(f"{PROGRAM}: cannot write report {self.folder}: "), result.stderr)
+        self.assertTrue(
+            result.stderr.startswith(f"{PROGRAM}: cannot write report {str(self.folder)!r}: "), result.stderr
+        )
 
     def test_report_is_optional(self):
         master = self.write_workbook("master.xlsx", QUARTERS)
         self.assertOutcome(self.run_script(master, master), EQUIVALENT)
+
+    def test_strict_workbooks_are_read(self):
+        strict = self.realworld("cal-strict_iso_paths.xlsx")
+        changed = rezipped(
+            strict,
+            self.path("changed-strict.xlsx"),
+            {"xl/worksheets/sheet1.xml": replaced(b'<c r="B2" s="6"><v>1.5</v>', b'<c r="B2" s="6"><v>1.75</v>')},
+        )
+        transitional = self.write_workbook("transitional.xlsx", QUARTERS)
+        cases = {
+            "real-world file and itself": (strict, strict, EQUIVALENT, None),
+            "real-world file with a changed cell": (strict, changed, DIFFERENT, "sheet 'ml_out' cell B2: 1.5 != 1.75"),
+            "Strict copy of a Transitional workbook": (
+                transitional,
+                strict_copy(transitional, self.path("strict.xlsx")),
+                EQUIVALENT,
+                None,
+            ),
+            "Strict copy with a changed cell": (
+                transitional,
+                strict_copy(self.write_workbook("other.xlsx", with_cells(QUARTERS, "Q2", B3=8)), self.path("s2.xlsx")),
+                DIFFERENT,
+                "sheet 'Q2' cell B3: 7.25 != 8",
+            ),
+        }
+        for name, (master, actual, status, reason) in cases.items():
+            with self.subTest(name):
+                message = None if reason is None else f"{PROGRAM}: {reason}"
+                self.assertOutcome(self.run_diff(master, actual), status, message)
+
+    def test_workbook_without_a_sheet_is_unreadable(self):
+        master = self.write_workbook("master.xlsx", QUARTERS)
+        bare = rezipped(
+            master,
+            self.path("bare.xlsx"),
+            {"xl/workbook.xml": lambda data: re.sub(rb"<sheets>.*</sheets>", b"<sheets/>", data)},
+        )
+        result = self.run_diff(bare, bare)
+        self.assertUnreadable(result, PROGRAM, bare, "zip member 'xl/workbook.xml' (workbook) lists no sheet")
+
+    def test_cost_follows_the_cells_that_hold_a_value(self):
+        far_styled = self.realworld("cal-issue_174.xlsx")  # styled empty cells out to XFD1048576
+        changed = rezipped(
+            far_styled,
+            self.path("changed.xlsx"),
+            {"xl/worksheets/sheet1.xml": replaced(b"<t>My Company?</t>", b"<t>Your Company?</t>")},
+        )
+        master = self.write_workbook("master.xlsx", QUARTERS)
+        styled = self.path("styled.xlsx")
+        workbook = Workbook()
+        workbook.active.title = "Q1"
+        for coordinate, value in QUARTERS["Q1"].items():
+            workbook.active[coordinate] = value
+        workbook.active.cell(row=1048576, column=16384).font = Font(bold=True)
+        workbook.create_sheet("Q2")
+        for coordinate, value in QUARTERS["Q2"].items():
+            workbook["Q2"][coordinate] = value
+        workbook.save(styled)
+        cases = {
+            "real-world file and itself": (far_styled, far_styled, EQUIVALENT, None),
+            "real-world file with a changed cell": (
+                far_styled,
+                changed,
+                DIFFERENT,
+                "sheet 'Sheet1' cell K2: 'My Company?' != 'Your Company?'",
+            ),
+            "one styled cell at XFD1048576": (master, styled, EQUIVALENT, None),
+        }
+        for name, (one, other, status, reason) in cases.items():
+            with self.subTest(name):
+                # Walking every position up to XFD1048576 takes minutes: well past this timeout.
+                result = self.run_script(one, other, timeout=60)
+                self.assertOutcome(result, status, None if reason is None else f"{PROGRAM}: {reason}")
+
+    def test_missing_sheet_part_is_unreadable_naming_it(self):
+        master = self.write_workbook("master.xlsx", QUARTERS)
+        actual = rezipped(master, self.path("actual.xlsx"), drop={"xl/worksheets/sheet2.xml"})
+        reason = "zip member 'xl/worksheets/sheet2.xml' (sheet 'Q2') is missing"
+        self.assertUnreadable(self.run_diff(master, actual), PROGRAM, actual, reason)
+
+    def test_package_with_its_parts_at_the_zip_root_is_read(self):
+        minimal = self.realworld("cal-minimal_package.xlsx")
+        changed = rezipped(
+            minimal, self.path("changed.xlsx"), {"sheet1.xml": replaced(b"<t>BKG_NUM</t>", b"<t>BKG_NO</t>")}
+        )
+        self.assertOutcome(self.run_diff(minimal, minimal), EQUIVALENT)
+        self.assertOutcome(
+            self.run_diff(minimal, changed), DIFFERENT, f"{PROGRAM}: sheet 'Sheet1' cell A3: 'BKG_NUM' != 'BKG_NO'"
+        )
+
+    def test_reasons_are_one_line_of_reasonable_length(self):
+        many = {f"S{number}": {} for number in range(1, 1025)}
+        master = raw_workbook(self.path("master.xlsx"), {**many, "S1": {"A1": "x" * 5000}})
+        renamed = {("T512" if title == "S512" else title): cells for title, cells in many.items()}
+        cases = {
+            "one of 1,024 sheets renamed": (renamed, "sheet names differ: sheet 512 is 'S512' != 'T512'"),
+            "one of 1,024 sheets missing": (
+                {title: cells for title, cells in many.items() if title != "S1024"},
+                "sheet names differ: 1024 sheets != 1023 sheets, sheet 1024 is 'S1024' != none",
+            ),
+            "a long text changed": ({**many, "S1": {"A1": "x" * 4999 + "y"}}, "sheet 'S1' cell A1: 'xxxxx"),
+        }
+        for name, (sheets, reason) in cases.items():
+            with self.subTest(name):
+                actual = raw_workbook(self.path("actual.xlsx"), sheets)
+                result = self.run_diff(master, actual)
+                self.assertEqual(result.returncode, DIFFERENT, result.stderr[:300])
+                self.assertTrue(result.stderr.startswith(f"{PROGRAM}: {reason}"), result.stderr[:300])
+                self.assertOneLine(result.stderr, limit=200)
+
+    def test_unreadable_files_say_what_is_wrong(self):
+        good = self.write_workbook("good.xlsx", QUARTERS)
+        locked = self.path("locked.xlsx")
+        locked.write_bytes(
+            compound_file([("EncryptionInfo", b"\x04\x00\x04\x00" + bytes(60)), ("EncryptedPackage", os.urandom(5000))])
+        )
+        html = self.path("error.xlsx")
+        html.write_text("<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>\n")
+        broken_xml = rezipped(good, self.path("broken-xml.xlsx"), {"xl/worksheets/sheet1.xml": lambda data: data[:-20]})
+        cases = {
+            "password": (locked, "it is password-protected"),
+            "HTML error page": (html, "it is not an XLSX workbook but an HTML page"),
+            "sheet that is not well-formed": (
+                broken_xml,
+                "zip member 'xl/worksheets/sheet1.xml' (sheet 'Q1') is not well-formed XML",
+            ),
+        }
+        for name, (actual, reason) in cases.items():
+            with self.subTest(name):
+                self.assertUnreadable(self.run_diff(good, actual), PROGRAM, actual, reason)
+
+    def test_damaged_zip_member_is_named(self):
+        good = self.write_workbook("good.xlsx", QUARTERS)
+        stored = self.path("stored.xlsx")
+        with zipfile.ZipFile(good) as original, zipfile.ZipFile(stored, "w", zipfile.ZIP_STORED) as copy:
+            for name in original.namelist():
+                copy.writestr(name, original.read(name))
+        data = stored.read_bytes()
+        damaged = self.path("damaged.xlsx")
+        damaged.write_bytes(data.replace(b"<v>7.25</v>", b"<v>7.26</v>"))  # the stored checksum no longer matches
+        reason = "zip member 'xl/worksheets/sheet2.xml' (sheet 'Q2') is damaged: Bad CRC-32"
+        self.assertUnreadable(self.run_diff(good, damaged), PROGRAM, damaged, reason)
+
+    def test_memory_is_bounded(self):
+        good = self.write_workbook("good.xlsx", QUARTERS)
+        huge = rezipped(good, self.path("huge.xlsx"))
+        with zipfile.ZipFile(huge, "a", zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
+            # A shared string of 640 MB, a few MB compressed: reading it takes more than the script may hold.
+            with archive.open("xl/sharedStrings.xml", "w", force_zip64=True) as part:
+                part.write(b'<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>')
+                block = b"x" * (1 << 24)
+                for _ in range(40):
+                    part.write(block)
+                part.write(b"</t></si></sst>")
+        shared = (
+            b'<Relationship Id="rIdHuge" Target="sharedStrings.xml" '
+            b'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"/></Relationships>'
+        )
+        actual = rezipped(
+            huge, self.path("actual.xlsx"), {"xl/_rels/workbook.xml.rels": replaced(b"</Relationships>", shared)}
+        )
+        result = self.run_diff(good, actual)
+        self.assertUnreadable(result, PROGRAM, actual, "it needs more than the 1024 MB of memory a comparison may use")
+
+    def test_reasons_quote_paths_on_one_line(self):
+        good = self.write_workbook("good.xlsx", QUARTERS)
+        forged = self.path("report.xlsx\nDiffXlsx: equivalent")
+        forged.write_text("<html>not a workbook</html>")
+        result = self.run_diff(good, forged)
+        self.assertUnreadable(result, PROGRAM, forged)
+        self.assertIn("report.xlsx\\nDiffXlsx: equivalent'", result.stderr)
+
+    def test_self_check_names_what_is_missing(self):
+        self.assertOutcome(self.run_script("--self-check"), EQUIVALENT)
+        hidden = self.path("hidden")
+        hidden.mkdir()
+        (hidden / "xml").mkdir()  # the standard library's XML package, hidden
+        (hidden / "xml" / "__init__.py").write_text("raise ImportError('hidden by the test')\n")
+        for arguments in (["--self-check"], [self.path("master.xlsx"), self.path("actual.xlsx")]):
+            with self.subTest(arguments=arguments):
+                result = self.run_script(*arguments, env={**os.environ, "PYTHONPATH": str(hidden)})
+                self.assertEqual(result.returncode, UNREADABLE, result.stderr)
+                self.assertOneLine(result.stderr)
+                self.assertIn("missing Python module xml.etree.ElementTree", result.stderr)
 
 
 if __name__ == "__main__":
