@@ -10,6 +10,7 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
+#include "support/ForkedChild.h"
 #include "support/RecordingListener.h"
 #include "support/TempWorkspace.h"
 
@@ -243,6 +244,134 @@ TEST_P(WellFormednessEngine, OutputHeldInMemoryIsParsedFromDisk) {
   EXPECT_TRUE(result->isPassed());
 }
 
+/// `ascii` in code units of `unitSize` bytes, most significant byte first or last.
+std::string widened(const std::string& ascii, std::size_t unitSize, bool bigEndian) {
+  std::string wide;
+  for (const char c : ascii) {
+    std::string unit(unitSize, '\0');
+    unit[bigEndian ? unitSize - 1 : 0] = c;
+    wide += unit;
+  }
+  return wide;
+}
+
+std::string declaring(const std::string& encoding) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n";
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const std::string kCtx = "<ctx><item>a</item></ctx>\n";
+
+// Xerces reads these documents in the encoding their bytes show and lets
+// elements take the reserved prefix: each is not well-formed all the same.
+// Beside them, well-formed documents that look alike.
+TEST_P(WellFormednessEngine, EncodingThatContradictsTheBytesAndTheXmlnsPrefixAreRefused) {
+  const std::string wider16 = "has 16-bit code units, but the document is written in 8-bit units";
+  const std::string wider32 = "has 32-bit code units, but the document is written in 8-bit units";
+  const std::string againstMark = "contradicts the UTF-8 byte order mark the document begins with";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;  // empty: the document passes
+  } documents[] = {
+      {"single bytes declaring UTF-16", declaring("UTF-16") + kCtx,
+       "the declared encoding 'UTF-16' " + wider16},
+      {"single bytes declaring ucs-2", declaring("ucs-2") + kCtx, "the declared encoding 'ucs-2' " + wider16},
+      {"single bytes declaring UTF-32", declaring("UTF-32") + kCtx,
+       "the declared encoding 'UTF-32' " + wider32},
+      {"single bytes declaring ISO-10646-UCS-4", declaring("ISO-10646-UCS-4") + kCtx,
+       "the declared encoding 'ISO-10646-UCS-4' " + wider32},
+      {"4-byte units declaring UTF-16", widened(declaring("UTF-16") + kCtx, 4, true),
+       "the declared encoding 'UTF-16' has 16-bit code units, but the document is written in 32-bit units"},
+      {"UTF-8 mark declaring iso-8859-1", kUtf8Mark + declaring("iso-8859-1") + kCtx,
+       "the declared encoding 'iso-8859-1' " + againstMark},
+      {"UTF-8 mark declaring US-ASCII", kUtf8Mark + declaring("US-ASCII") + kCtx,
+       "the declared encoding 'US-ASCII' " + againstMark},
+      {"UTF-8 mark declaring UTF-16", kUtf8Mark + declaring("UTF-16") + kCtx,
+       "the declared encoding 'UTF-16' " + againstMark},
+      {"UTF-8 mark declaring windows-1252", kUtf8Mark + declaring("windows-1252") + kCtx,
+       "the declared encoding 'windows-1252' " + againstMark},
+      {"root element with the prefix xmlns", "<?xml version=\"1.0\"?>\n<xmlns:foo/>\n",
+       "element 'xmlns:foo' has the prefix 'xmlns', which is reserved for namespace declarations"},
+      {"inner element with the prefix xmlns", "<ctx><xmlns:item>a</xmlns:item></ctx>\n",
+       "element 'xmlns:item' has the prefix 'xmlns', which is reserved for namespace declarations"},
+
+      {"UTF-16LE with its mark", "\xFF\xFE" + widened(declaring("UTF-16") + kCtx, 2, false), ""},
+      {"UTF-16BE with its mark", "\xFE\xFF" + widened(declaring("UTF-16") + kCtx, 2, true), ""},
+      {"UTF-16LE with its mark and no declaration", "\xFF\xFE" + widened(kCtx, 2, false), ""},
+      {"UTF-16LE declared in UTF-16LE", widened(declaring("UTF-16LE") + kCtx, 2, false), ""},
+      {"UCS-4 declared in 4-byte units", widened(declaring("ISO-10646-UCS-4") + kCtx, 4, true), ""},
+      {"UTF-8 mark declaring UTF-8", kUtf8Mark + declaring("UTF-8") + kCtx, ""},
+      {"UTF-8 mark declaring utf-8", kUtf8Mark + declaring("utf-8") + kCtx, ""},
+      {"UTF-8 mark and no declaration", kUtf8Mark + kCtx, ""},
+      {"ISO-8859-1 declared and used", declaring("ISO-8859-1") + "<ctx><item>caf\xE9</item></ctx>\n", ""},
+      {"windows-1252 declared and used", declaring("windows-1252") + "<ctx><item>\x80 caf\xE9</item></ctx>\n",
+       ""},
+      {"UTF-16 named by a processing instruction only",
+       "<?xml-stylesheet href=\"a.xsl\" encoding=\"UTF-16\"?>\n" + kCtx, ""},
+      {"element named xmlns without a prefix", "<ctx><xmlns/></ctx>\n", ""},
+      {"namespace declared with the prefix xmlns", "<ctx xmlns:p=\"urn:p\"><p:item>a</p:item></ctx>\n", ""},
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    // Master and actual are byte-identical: only the parse can make the result fail.
+    m_workspace.writeFile(master("Report.xml"), document.bytes);
+    m_workspace.writeFile(actual("Report.xml"), document.bytes);
+    const std::unique_ptr<MxDiffResult> result =
+        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    const std::string console = takeConsole();
+    if (document.message.empty()) {
+      EXPECT_TRUE(result->isPassed()) << console;
+      continue;
+    }
+    const MxDiffResult& failure = *result;
+    EXPECT_EQ(typeid(failure), typeid(MxDiffResultFail));
+    EXPECT_EQ(failure.getActualName(), actual("Report.xml"));
+    EXPECT_NE(console.find("Schema validation error message: " + document.message + "\n"), std::string::npos)
+        << console;
+  }
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+/// Elements `e` nested `depth` deep around `innermost`.
+std::string nested(std::size_t depth, const std::string& innermost = "") {
+  return "<?xml version=\"1.0\"?>\n" + repeated("<e>", depth) + innermost + repeated("</e>", depth);
+}
+
+const std::string kTooDeep =
+    "Schema validation error message: elements are nested deeper than 10000 levels\n";
+
+TEST_P(WellFormednessEngine, ElementsNestedDeeperThanTheLimitAreRefused) {
+  const std::size_t limit = DOM_ParserImpl::kMaxElementDepth;
+  ASSERT_EQ(limit, 10000u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool passes;
+  } documents[] = {
+      {"at the limit", nested(limit), true},
+      {"empty and closed elements at the limit", nested(limit - 1, "<s/><t></t><s/><t></t>"), true},
+      {"one level deeper", nested(limit + 1), false},
+      {"one empty element deeper", nested(limit, "<s/>"), false},
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(document.name);
+    m_workspace.writeFile(master("Report.xml"), document.bytes);
+    m_workspace.writeFile(actual("Report.xml"), document.bytes);
+    const std::unique_ptr<MxDiffResult> result =
+        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    EXPECT_EQ(result->isPassed(), document.passes);
+    const std::string console = takeConsole();
+    EXPECT_EQ(console.find(kTooDeep) != std::string::npos, !document.passes) << console.substr(0, 1000);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(XmlEngines, WellFormednessEngine, ::testing::ValuesIn(kXmlEngines, kXmlEngines + 2),
                          engineName);
 
@@ -258,6 +387,22 @@ TEST_F(XmlEngineTest, ParseErrorIsPrintedAsOneFramedBlock) {
                                "Schema validation error at line 2\n" +
                                "Schema validation error at column number 15\n" + separator + "\n");
   EXPECT_EQ(m_listener.calls, std::vector<std::string>{"Fail:" + output});
+}
+
+// The parse stops at the limit rather than building the whole tree first,
+// which took Xerces minutes. A watchdog ends the child should it hang.
+TEST_F(XmlEngineTest, AMillionNestedLevelsEndWithTheDepthMessage) {
+  const std::string output = "../webcontent/bi/v5DebugCtxMetadata/Report.xml";
+  m_workspace.writeFile(output, nested(1000000));
+  const ChildEnd end = runInChild(
+      [&] {
+        MxDiffCtxMetadataXmlFileEngine engine(nullptr);
+        const bool passed = engine.performDiff(output, output, nullptr)->isPassed();
+        return !passed && takeConsole().find(kTooDeep) != std::string::npos ? 0 : 1;
+      },
+      120);
+  EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+  EXPECT_EQ(end.code, 0);
 }
 
 class LayoutDataXmlEngine : public XmlEngineTest {
@@ -331,6 +476,28 @@ TEST_F(LayoutDataXmlEngine, OutputHeldInMemoryIsValidatedAndCompared) {
   EXPECT_EQ(m_listener.calls, expected);
   EXPECT_NE(takeConsole().find("invalid character 0x0"), std::string::npos);
   EXPECT_FALSE(m_workspace.exists(actual("Report.xml")));
+}
+
+// The checks before and around the parse hold for outputs parsed from memory too.
+TEST_F(LayoutDataXmlEngine, EncodingThatContradictsTheMarkIsRefusedInMemoryToo) {
+  MxTestInfo testInfo;
+  const std::string valid = layoutData(page("1"));
+  const std::string body = valid.substr(valid.find("?>") + 2);
+  const std::string consistent = kUtf8Mark + declaring("UTF-8") + body;
+  const std::string contradicting = kUtf8Mark + declaring("ISO-8859-1") + body;
+  m_workspace.writeFile(master("Report.xml"), consistent);
+  testInfo.addOutputStream(actual("Report.xml"), false) << consistent;
+  m_workspace.writeFile(master("Report_p2.xml"), contradicting);
+  testInfo.addOutputStream(actual("Report_p2.xml"), false) << contradicting;
+
+  m_engine.verifyOutput(m_listeners, kTestName, &testInfo);
+  const std::vector<std::string> expected = {"Pass:" + actual("Report.xml"),
+                                             "Fail:" + actual("Report_p2.xml")};
+  EXPECT_EQ(m_listener.calls, expected);
+  EXPECT_NE(
+      takeConsole().find("Schema validation error message: the declared encoding 'ISO-8859-1' contradicts "
+                         "the UTF-8 byte order mark the document begins with\n"),
+      std::string::npos);
 }
 
 TEST_F(LayoutDataXmlEngine, AddedCleansingPatternsApplyAfterTheOwnOnes) {

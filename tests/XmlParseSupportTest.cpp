@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -96,6 +99,103 @@ TEST(XmlParseMessages, EachKindOfErrorIsOneFramedBlock) {
                 "\nDOM Exception error message: attempt is made to reference a node in a context "
                 "where it does not exist\n" +
                 kSeparator + "\n");
+}
+
+// A file name or a message that quotes the document cannot start a line of
+// its own (a forged result line) nor put bytes that are not UTF-8 on the console.
+TEST(XmlParseMessages, FileNameAndMessageStayOnTheirLinesEscaped) {
+  ConsoleCapture console;
+  XercesProcess::initialize();
+  const std::string file = "../webcontent/bi/v5DebugCtxMetadata/R\nPASS  ctx-metadata  a vs b\xFF\x1B[2J.xml";
+  const std::string shownFile =
+      "../webcontent/bi/v5DebugCtxMetadata/R\\nPASS  ctx-metadata  a vs b\\xFF\\x1B[2J.xml";
+
+  MxDiffXmlParseMessages::printSchemaValidationError(
+      file, parseError(u"invalid XML encoding declaration 'x\r\nPASS  ctx-metadata  a vs b\\'"));
+  EXPECT_EQ(console.take(),
+            kSeparator + "\nSchema validation error for file: " + shownFile +
+                "\nSchema validation error message: invalid XML encoding declaration "
+                "'x\\r\\nPASS  ctx-metadata  a vs b\\\\'" +
+                "\nSchema validation error at line 3\nSchema validation error at column number 14\n" +
+                kSeparator + "\n");
+
+  MxDiffXmlParseMessages::printXmlException(
+      file, xercesc::RuntimeException(__FILE__, __LINE__, xercesc::XMLExcepts::Gen_ParseInProgress));
+  EXPECT_NE(console.take().find("\nXML Exception error for file: " + shownFile + "\n"), std::string::npos);
+  MxDiffXmlParseMessages::printDomException(
+      file,
+      xercesc::DOMException(xercesc::DOMException::NOT_FOUND_ERR, 0, XercesProcess::getMemoryManager()));
+  EXPECT_NE(console.take().find("\nDOM Exception error for file: " + shownFile + "\n"), std::string::npos);
+}
+
+TEST(XmlParseMessages, RedirectedBlocksGoToTheGivenStreamOnly) {
+  ConsoleCapture console;
+  XercesProcess::initialize();
+  std::ostringstream redirected;
+  EXPECT_EQ(MxDiffXmlParseMessages::redirect(&redirected), nullptr);
+  MxDiffXmlParseMessages::printSchemaValidationError("out.xml", parseError(u"not well-formed"));
+  EXPECT_EQ(MxDiffXmlParseMessages::redirect(nullptr), &redirected);
+  MxDiffXmlParseMessages::printSchemaValidationError("again.xml", parseError(u"not well-formed"));
+
+  EXPECT_NE(redirected.str().find("Schema validation error for file: out.xml\n"), std::string::npos);
+  EXPECT_EQ(redirected.str().find("again.xml"), std::string::npos);
+  const std::string onConsole = console.take();
+  EXPECT_EQ(onConsole.find("out.xml"), std::string::npos);
+  EXPECT_NE(onConsole.find("Schema validation error for file: again.xml\n"), std::string::npos);
+}
+
+/// `ascii` in code units of `unitSize` bytes, most significant byte first.
+std::string bigEndianUnits(const std::string& ascii, std::size_t unitSize) {
+  std::string wide;
+  for (const char c : ascii) wide += std::string(unitSize - 1, '\0') + c;
+  return wide;
+}
+
+// Where the check points: at the declared name, in characters, whatever
+// the width of the code units and the line ends before it.
+TEST(XmlEncodingCheck, PointsAtTheDeclaredName) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t line;
+    std::size_t column;
+  } rows[] = {
+      {"one line", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", 1, 31},
+      {"after a line feed", "<?xml version=\"1.0\"\n   encoding=\"UTF-16\"?><a/>", 2, 14},
+      {"after a carriage return and line feed", "<?xml version='1.0'\r\n\tencoding = 'UCS-4'?><a/>", 2, 14},
+      {"after a carriage return", "<?xml\rencoding='UTF-32'?>", 2, 11},
+      {"in 4-byte units", bigEndianUnits("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", 4), 1, 31},
+      {"after the UTF-8 mark, which takes no column",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?>", 1, 31},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::optional<MxDiffXmlEncodingCheck::Contradiction> found =
+        MxDiffXmlEncodingCheck::find(row.bytes.data(), row.bytes.size());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->line, row.line);
+    EXPECT_EQ(found->column, row.column);
+  }
+}
+
+// Declarations cut short or malformed are left to Xerces, and nothing past
+// the bytes given is read (the sanitizer build checks).
+TEST(XmlEncodingCheck, FindsNothingInDeclarationsCutShortOrMalformed) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+  const std::size_t closingQuote = declaration.find("UTF-16\"") + 6;
+  for (std::size_t length = 0; length <= declaration.size(); ++length) {
+    SCOPED_TRACE(length);
+    // Exactly `length` bytes on the heap, so that reading further is out of bounds.
+    const std::unique_ptr<char[]> bytes(new char[length]);
+    std::memcpy(bytes.get(), declaration.data(), length);
+    EXPECT_EQ(MxDiffXmlEncodingCheck::find(bytes.get(), length).has_value(), length > closingQuote);
+  }
+  for (const std::string malformed :
+       {"<?xml encoding=UTF-16?>", "<?xml encoding 'UTF-16'?>", "<?xml encoding=\"UTF-16'?>",
+        "<?xmlencoding='UTF-16'?>", "\xFF\xFE", "\xFE\xFF<", "\xEF\xBB"}) {
+    SCOPED_TRACE(malformed);
+    EXPECT_FALSE(MxDiffXmlEncodingCheck::find(malformed.data(), malformed.size()).has_value());
+  }
 }
 
 // Xerces counts initialisations: a caller that initialises and terminates it

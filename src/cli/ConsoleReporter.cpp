@@ -45,6 +45,7 @@ std::string ConsoleReporter::padded(const std::string& format) const {
 void ConsoleReporter::reportTest(const TestOutcome& outcome) {
   clearProgress();
   for (const ResultRecord& result : outcome.results) {
+    m_out << result.parseMessages;
     if (result.kind == ResultKind::Error) {
       reportError(outcome.test, result);
     } else {

@@ -4,18 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "mxdiff/platform/MxConsoleText.h"
+
 namespace mxcli {
 
 /// One character of a text as a console line shows it.
-struct ShownCharacter {
-  std::size_t bytes;    ///< its bytes in the text
-  std::string shown;    ///< what is printed for it
-  std::size_t columns;  ///< the columns that takes
-};
+using ShownCharacter = MxConsoleText::Character;
 
 /// The character at `index` of `text` as a console line shows it: control
 /// characters, backslashes and bytes that are not UTF-8 escaped ("\n", "\\",
-/// "\x01", "\u0085"), any other UTF-8 character as it is, in one column.
+/// "\x01", "\u0085"), any other UTF-8 character as it is, in one column. The
+/// library shows the XML engines' parser messages the same way.
 ShownCharacter shownCharacterAt(std::string_view text, std::size_t index);
 
 /// All of `text` shown so: a file name that holds line ends or terminal

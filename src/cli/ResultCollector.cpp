@@ -6,10 +6,15 @@
 #include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
+#include "mxdiff/engines/MxDiffXmlParseMessages.h"
 
 namespace mxcli {
 
-ResultCollector::ResultCollector(std::size_t excerptWidth) : m_excerptWidth(excerptWidth) {}
+ResultCollector::ResultCollector(std::size_t excerptWidth)
+    : m_excerptWidth(excerptWidth),
+      m_previousParseMessageOutput(MxDiffXmlParseMessages::redirect(&m_parseMessages)) {}
+
+ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previousParseMessageOutput); }
 
 void ResultCollector::startFormat(std::string format) { m_format = std::move(format); }
 
@@ -19,7 +24,7 @@ void ResultCollector::recordError(std::string message, std::string detail) {
   error.kind = ResultKind::Error;
   error.errorMessage = std::move(message);
   error.errorDetail = std::move(detail);
-  m_results.push_back(std::move(error));
+  keep(std::move(error));
 }
 
 std::vector<ResultRecord> ResultCollector::takeResults() { return std::exchange(m_results, {}); }
@@ -30,6 +35,12 @@ ResultRecord& ResultCollector::record(ResultKind kind, const MxDiffResult& resul
   entry.kind = kind;
   entry.master = result.getMasterName();
   entry.actual = result.getActualName();
+  return keep(std::move(entry));
+}
+
+ResultRecord& ResultCollector::keep(ResultRecord entry) {
+  entry.parseMessages = m_parseMessages.str();
+  m_parseMessages.str(std::string());
   m_results.push_back(std::move(entry));
   return m_results.back();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,17 @@ namespace mxcli {
 
 /// Keeps what the command needs of every result (kind, paths, an excerpt of
 /// normalized differences), since the library destroys each result right
-/// after delivering it.
+/// after delivering it. While it lives, the XML engines' parser messages come
+/// to it instead of standard output, and each result keeps those printed
+/// before it, so that they can be printed with it, wherever it was compared.
 class ResultCollector : public MxDiffListener {
  public:
   /// Width of the excerpts of normalized differences.
   explicit ResultCollector(std::size_t excerptWidth);
+  /// Sends the parser messages back where they went before.
+  ~ResultCollector() override;
+  ResultCollector(const ResultCollector&) = delete;
+  ResultCollector& operator=(const ResultCollector&) = delete;
 
   /// Results delivered from now on belong to the format called `format`.
   void startFormat(std::string format);
@@ -35,10 +43,14 @@ class ResultCollector : public MxDiffListener {
 
  private:
   ResultRecord& record(ResultKind kind, const MxDiffResult& result);
+  /// Appends `entry` with the parser messages printed since the last result.
+  ResultRecord& keep(ResultRecord entry);
 
   std::size_t m_excerptWidth;
   std::string m_format;
   std::vector<ResultRecord> m_results;
+  std::ostringstream m_parseMessages;  // printed since the last result
+  std::ostream* m_previousParseMessageOutput;
 };
 
 }  // namespace mxcli

@@ -34,6 +34,9 @@ struct ResultRecord {
   std::string reason;        ///< CouldNotCompare: why; ContentsDiffer: what differs, when the engine said
   std::string errorMessage;  ///< Error only
   std::string errorDetail;   ///< Error only: where it was raised, one line per place
+  /// What the engine printed before giving this result (the framed parser
+  /// messages of the XML engines), whole lines already shown as on the console.
+  std::string parseMessages;
 
   bool isPassed() const { return kind == ResultKind::Pass; }
   /// Whether the result is an error rather than a verdict on the contents.

@@ -77,6 +77,7 @@ void writeRecord(Writer& out, const ResultRecord& record) {
   out.text(record.reason);
   out.text(record.errorMessage);
   out.text(record.errorDetail);
+  out.text(record.parseMessages);
 }
 
 ResultRecord readRecord(Reader& in) {
@@ -100,6 +101,7 @@ ResultRecord readRecord(Reader& in) {
   record.reason = in.text();
   record.errorMessage = in.text();
   record.errorDetail = in.text();
+  record.parseMessages = in.text();
   return record;
 }
 

@@ -20,7 +20,7 @@ namespace {
 std::string describe(const ResultRecord& record) {
   std::string text = record.format + "|" + std::to_string(static_cast<int>(record.kind)) + "|" +
                      record.master + "|" + record.actual + "|" + record.reason + "|" + record.errorMessage +
-                     "|" + record.errorDetail;
+                     "|" + record.errorDetail + "|" + record.parseMessages;
   if (record.excerpt) {
     text += "|excerpt " + std::to_string(record.excerpt->position) + " " + record.excerpt->master + " " +
             record.excerpt->actual + " " + std::to_string(record.excerpt->column);
@@ -53,13 +53,15 @@ std::vector<WorkerMessage> sampleMessages() {
   couldNotCompare.reason = "python3: No module named 'pypdf'";
   ResultRecord explained = record(ResultKind::ContentsDiffer, "m.pdf", "a.pdf");
   explained.reason = "page 2: text differs";
+  ResultRecord unparsable = record(ResultKind::NotEquivalent, "a.xml", "a.xml");
+  unparsable.parseMessages = "+++\nSchema validation error for file: a.xml\n+++\n";
   return {
       {0, 0, {record(ResultKind::Pass, "Masters/R.html", "../webcontent/bi/v5DebugHTML/R.html")}},
       {7,
        1,
        {record(ResultKind::ContentsDiffer, "a", "b"), normalized, record(ResultKind::MissingMaster, "m", "a"),
         record(ResultKind::MissingActual, "m", "a"), record(ResultKind::NotEquivalent, "a", "a"), error,
-        couldNotCompare, explained}},
+        couldNotCompare, explained, unparsable}},
       {8, 2, {}},
       {123456789, 3, {record(ResultKind::Pass, std::string(100000, 'x'), "caf\xc3\xa9 \xff\x01\n")}},
   };

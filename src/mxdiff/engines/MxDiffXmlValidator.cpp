@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <optional>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -11,6 +12,7 @@
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFail.h"
+#include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELDowncastSize.h"
@@ -77,6 +79,10 @@ std::unique_ptr<MxDiffResult> MxDiffXmlValidator::parse(const std::string& fileN
         reinterpret_cast<const XMLByte*>(bytes),
         KELDowncastSize::uint32(length, m_definition.engineName, __LINE__), "", false,
         XercesProcess::getMemoryManager());
+    if (const std::optional<MxDiffXmlEncodingCheck::Contradiction> contradiction =
+            MxDiffXmlEncodingCheck::find(bytes, length)) {
+      throw DOM_ParserImpl::notWellFormed(contradiction->message, contradiction->line, contradiction->column);
+    }
     m_parser.parse(source);
     const VAVIVIR_Document document(m_parser.adoptDocument());
     resetParser();

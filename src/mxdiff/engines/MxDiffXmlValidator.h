@@ -14,10 +14,14 @@ class MxDiffResult;
 
 /// Parses the actual outputs of one XML engine: checks that each is well-formed
 /// XML with consistent namespaces and, when the engine names a schema, valid
-/// against it. What went wrong is printed to standard output. Schemas are
-/// loaded once and reused for later outputs, and only from the configured
-/// schema's folder; external DTDs and other external entities are never read
-/// (see MxDiffXmlEntityResolver). One output at a time.
+/// against it. Where Xerces is lenient the check is strict: the declared
+/// encoding must fit the bytes (MxDiffXmlEncodingCheck), no element may take
+/// the prefix xmlns, and elements may not nest deeper than
+/// DOM_ParserImpl::kMaxElementDepth. What went wrong is printed through
+/// MxDiffXmlParseMessages. Schemas are loaded once and reused for later
+/// outputs, and only from the configured schema's folder; external DTDs and
+/// other external entities are never read (see MxDiffXmlEntityResolver). One
+/// output at a time.
 class MXDIFF_API MxDiffXmlValidator {
  public:
   /// `definition` must outlive the validator.
