@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Wall time and peak memory of the PDF and XLSX comparison scripts on the
+# Wall time, CPU time (with pdftoppm's) and peak memory of the PDF and XLSX comparison scripts on the
 # files of make_fixtures.py, each compared with itself: a one-page report, a
 # 352-page book, a 205,000-cell workbook, a workbook with a styled empty cell
 # at the last position of its sheet and a million-cell workbook. Each figure is the best of ROUNDS
-# runs; a run is stopped after LIMIT seconds. SCRIPTS names the folder of the
+# runs; a run is stopped after LIMIT seconds. On a busy machine the CPU time
+# is the figure to compare. SCRIPTS names the folder of the
 # scripts to measure, so that two versions can be measured side by side.
 #
 # Usage: bench/compare_scripts/run.sh [SCRIPTS (scripts/compare) [ROUNDS (3) [LIMIT (300)]]]
@@ -17,19 +18,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 bench/compare_scripts/make_fixtures.py "$work"
 echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores"
-printf '%-34s %10s %12s %7s\n' case "best s" "peak RSS MB" status
+printf '%-34s %8s %8s %12s %7s\n' case "wall s" "CPU s" "peak RSS MB" status
 
 measure() {
-  local name=$1 script=$2 file=$3 best="" memory="" status=""
+  local name=$1 script=$2 file=$3 best="" cpu="" memory="" status=""
   for ((round = 0; round < rounds; round++)); do
     status=0
-    /usr/bin/time -o "$work/time" -f '%e %M' timeout "$limit" /usr/bin/python3 "$scripts/$script" "$file" "$file" \
+    /usr/bin/time -o "$work/time" -f '%e %M %U %S' timeout "$limit" /usr/bin/python3 "$scripts/$script" "$file" "$file" \
       >/dev/null 2>&1 || status=$?
-    read -r seconds kilobytes < <(tail -n 1 "$work/time")  # time adds a line when the status is not 0
+    read -r seconds kilobytes user system < <(tail -n 1 "$work/time")  # time adds a line when the status is not 0
     if [ -z "$best" ] || awk "BEGIN { exit !($seconds < $best) }"; then best=$seconds; memory=$((kilobytes / 1024)); fi
+    used=$(awk "BEGIN { print $user + $system }")
+    if [ -z "$cpu" ] || awk "BEGIN { exit !($used < $cpu) }"; then cpu=$used; fi
     [ "$status" = 124 ] && break  # timed out: once is enough
   done
-  printf '%-34s %10s %12s %7s\n' "$name" "$best" "$memory" "$status"
+  printf '%-34s %8s %8s %12s %7s\n' "$name" "$best" "$cpu" "$memory" "$status"
 }
 
 measure "one-page PDF" diffPdfFiles.py "$work/page.pdf"

@@ -29,7 +29,6 @@ import importlib
 import itertools
 import os
 import posixpath
-import re
 import resource
 import sys
 from urllib.parse import unquote
@@ -123,9 +122,10 @@ def shown(value):
 
 
 def number(text):
-    text = text.strip()
+    if text.isdigit() or (text[:1] == "-" and text[1:].isdigit()):
+        return int(text)
     try:
-        return float(text) if any(mark in text for mark in ".eEnN") else int(text)
+        return float(text)
     except ValueError:
         return text  # not a number after all: kept as the text it is
 
@@ -138,17 +138,19 @@ def column_letters(column):
     return letters
 
 
-CELL_REFERENCE = re.compile(r"\$?([A-Z]{1,3})\$?([0-9]{1,7})$")
-COLUMN_NUMBERS = {}
+COLUMN_NUMBERS = {}  # column letters seen so far, with their numbers
 
 
-def column_number(letters):
-    found = COLUMN_NUMBERS.get(letters)
-    if found is None:
-        found = 0
-        for letter in letters:
-            found = found * 26 + ord(letter) - 64
-        COLUMN_NUMBERS[letters] = found
+def column_number(letters, reference, part):
+    """The number of a column named by one to three capital letters, up to XFD."""
+    if not (0 < len(letters) <= 3 and letters.isascii() and letters.isupper() and letters.isalpha()):
+        raise UnreadableFile(f"zip member {quoted(part)} has a cell named {quoted(reference)}")
+    found = 0
+    for letter in letters:
+        found = found * 26 + ord(letter) - 64
+    if found > 16384:
+        raise UnreadableFile(f"zip member {quoted(part)} has a cell named {quoted(reference)}")
+    COLUMN_NUMBERS[letters] = found
     return found
 
 
@@ -188,7 +190,7 @@ class Package:
         """Streams the XML of a part through handler(events), reporting damage by zip member."""
         try:
             with self.open(part, what) as stream:
-                return handler(ElementTree.iterparse(stream, events=("start", "end")))
+                return handler(ElementTree.iterparse(stream, events=("end",)))
         except UnreadableFile:
             raise
         except ElementTree.ParseError as error:
@@ -222,6 +224,11 @@ class Package:
 def relationship_kind(type_uri):
     """The last word of a relationship type, whichever conformance class names it."""
     return type_uri.rsplit("/", 1)[-1]
+
+
+def tags(name):
+    """The tag of an element in either conformance class's namespace."""
+    return {f"{{{namespace}}}{name}" for namespace in SPREADSHEET_NAMESPACES}
 
 
 def spreadsheet_namespace(tag, part):
@@ -282,26 +289,24 @@ class Workbook:
         part = parts[0]
 
         def read(events):
-            strings, namespace = [], None
-            for event, element in events:
-                if namespace is None:
-                    namespace = spreadsheet_namespace(element.tag, part)
-                    item, text, phonetic = namespace + "si", namespace + "t", namespace + "rPh"
-                elif event == "end" and element.tag == item:
-                    strings.append(rich_text(element, text, phonetic))
+            strings, items = [], tags("si")
+            for _, element in events:
+                if element.tag in items:
+                    namespace = element.tag[:-2]
+                    strings.append(rich_text(element, namespace + "t", namespace + "rPh"))
                     element.clear()
+            spreadsheet_namespace(events.root.tag, part)
             return strings
 
         return self.package.parse(part, "shared strings", read)
 
     def read_sheet_list(self):
         def read(events):
-            sheets, namespace = [], None
-            for event, element in events:
-                if namespace is None:
-                    namespace = spreadsheet_namespace(element.tag, self.part)
-                elif event == "end" and element.tag == namespace + "sheet":
+            sheets, entries = [], tags("sheet")
+            for _, element in events:
+                if element.tag in entries:
                     sheets.append(self.sheet_entry(element))
+            spreadsheet_namespace(events.root.tag, self.part)
             return sheets
 
         return self.package.parse(self.part, "workbook", read)
@@ -339,23 +344,20 @@ class CellReader:
         self.shared_strings = shared_strings
 
     def read(self, events):
-        cells, namespace, sheet_data = {}, None, None
-        row_number = 0
-        for event, element in events:
-            if namespace is None:
-                namespace = spreadsheet_namespace(element.tag, self.part)
-                row_tag, cell_tag, data_tag = namespace + "row", namespace + "c", namespace + "sheetData"
-                self.value_tag, self.inline_tag = namespace + "v", namespace + "is"
-                self.text_tag, self.phonetic_tag = namespace + "t", namespace + "rPh"
-            elif event == "end" and element.tag == row_tag:
+        cells, rows, row_number, namespace = {}, tags("row"), 0, None
+        for _, element in events:
+            if element.tag in rows:
+                if element.tag[:-3] != namespace:
+                    namespace = element.tag[:-3]
+                    cell_tag, self.value_tag, self.inline_tag = namespace + "c", namespace + "v", namespace + "is"
+                    self.text_tag, self.phonetic_tag = namespace + "t", namespace + "rPh"
                 row_number = self.row_number(element, row_number)
                 column = 0
-                for cell in element.iter(cell_tag):
-                    column = self.read_cell(cell, row_number, column, cells)
-                if sheet_data is not None:
-                    sheet_data.clear()  # the rows read so far are no longer needed
-            elif event == "start" and element.tag == data_tag:
-                sheet_data = element
+                for cell in element:
+                    if cell.tag == cell_tag:
+                        column = self.read_cell(cell, row_number, column, cells)
+                element.clear()  # its cells are read: only an empty row stays behind
+        spreadsheet_namespace(events.root.tag, self.part)
         return cells
 
     def row_number(self, row, previous):
@@ -372,10 +374,12 @@ class CellReader:
         if reference is None:
             column = previous_column + 1
         else:
-            match = CELL_REFERENCE.match(reference)
-            if match is None or column_number(match.group(1)) > 16384:
+            letters = reference.rstrip("0123456789")
+            column = COLUMN_NUMBERS.get(letters) or column_number(letters, reference, self.part)
+            digits = reference[len(letters) :]
+            if not digits.isascii() or not digits.isdigit():
                 raise UnreadableFile(f"zip member {quoted(self.part)} has a cell named {quoted(reference)}")
-            column, row = column_number(match.group(1)), int(match.group(2))
+            row = int(digits)
         value = self.value(cell, row, column)
         if value is not None and value != "":
             cells[cell_key(row, column)] = value

@@ -349,7 +349,7 @@ class PageRenderer:
                 if magic.strip() != b"P6" or stream.readline().strip() != b"255":
                     raise ValueError("pdftoppm wrote something other than pictures")
                 size = width * height * 3
-                digest = hashlib.blake2b(digest_size=16)
+                digest = hashlib.sha256()
                 while size:
                     piece = stream.read(min(size, 1 << 20))
                     if not piece:
