@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/engines/MxDiffScriptDefinition.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELProcess.h"
+#include "mxdiff/platform/MxInputFile.h"
 
 MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
                                                const MxDiffEngineDefinition& definition,
@@ -40,11 +42,12 @@ std::string MxDiffScriptFileEngine::getDisplayCommandLine(const std::string& mas
 std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string& masterFile,
                                                               const std::string& actualFile,
                                                               std::stringstream* /*actualStream*/) {
-  if (!doesFileExist(masterFile)) {
-    return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, masterFile);
-  }
-  if (!doesFileExist(actualFile)) {
-    return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+  // The script is handed only files that it can read.
+  for (const std::string* file : {&masterFile, &actualFile}) {
+    const MxInputFile input(*file);
+    if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, input)) {
+      return unread;
+    }
   }
   if (m_script.reportFolder) KELFmDir::createRecursiveDir(m_script.reportFolder);
   if (KELProcess::run(getArguments(masterFile, actualFile)) == 0) {
