@@ -142,14 +142,24 @@ void becomeNobody() {
   }
 }
 
-// Every descriptor below the lowest free one is taken: no file can be opened.
-void useUpDescriptors() {
-  const int lowestFree = dup(STDERR_FILENO);
-  rlimit limit{};
-  if (lowestFree < 0 || close(lowestFree) != 0 || getrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(96);
-  limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(96);
-}
+// While it lives, every descriptor below the lowest free one is taken and no
+// file can be opened.
+class DescriptorsUsedUp {
+ public:
+  DescriptorsUsedUp() {
+    const int lowestFree = dup(STDERR_FILENO);
+    if (lowestFree < 0 || close(lowestFree) != 0 || getrlimit(RLIMIT_NOFILE, &m_limit) != 0) _exit(96);
+    rlimit lowered = m_limit;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) _exit(96);
+  }
+  ~DescriptorsUsedUp() { setrlimit(RLIMIT_NOFILE, &m_limit); }
+  DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+  DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+ private:
+  rlimit m_limit{};
+};
 
 class UnreadableFile : public ::testing::Test {
  protected:
@@ -220,8 +230,21 @@ TEST_F(UnreadableFile, TooManyOpenFilesIsAnErrorNamingTheFirstFileRead) {
     const auto [master, actual] = kind.make()->pairFor(kTestName);
     m_workspace.writeFile(master, kind.text());
     m_workspace.writeFile(actual, kind.text());
-    EXPECT_EQ(compareInChild(kind, PAIR, useUpDescriptors),
-              "error: cannot read " + (kind.readsActualFirst ? actual : master) + ": Too many open files\n");
+    const ChildAnswer answer = askChild(
+        [&] {
+          const std::unique_ptr<EngineProbe> probe = kind.make();
+          std::unique_ptr<MxDiffResult> result;
+          {
+            const DescriptorsUsedUp usedUp;
+            result = probe->engine().performDiff(master, actual, nullptr);
+          }
+          // Described with descriptors to spare, which the sanitizers' checks may need.
+          return describe(*result);
+        },
+        kWatchdogSeconds);
+    ASSERT_TRUE(answer.end.exited && answer.end.code == 0) << "ended with " << answer.end.code;
+    EXPECT_EQ(answer.text,
+              "error: cannot read " + (kind.readsActualFirst ? actual : master) + ": Too many open files");
   }
 }
 
