@@ -1,11 +1,13 @@
 // VMD comparison of arbitrary pairs ("master\ actual"), each a NUL-terminated
-// copy in an array of exactly its size.
+// copy in an array of exactly its size, and each whole, NUL bytes included,
+// with its length.
 // Properties: the result is a pass or a contents-differ result carrying the
 // names it was given; its verdict is that of a plain model of the statistics
 // lines below; swapping master and actual gives the same verdict; a text
 // compared with itself passes exactly when the model can read it; a null text
-// reads as an empty one.
+// reads as an empty one; a text given with its length is read to its end.
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <memory>
@@ -107,6 +109,8 @@ std::optional<Figures> readFigures(const std::string& text) {
       }
     }
   }
+  // Without the lines up to the paging line there are no statistics to compare.
+  if (lines.size() <= 5) return std::nullopt;
   return figures;
 }
 
@@ -121,8 +125,7 @@ bool modelPasses(const std::optional<Figures>& master, const std::optional<Figur
 
 // ---- Library -------------------------------------------------------------------
 
-bool passes(const char* master, const char* actual) {
-  const std::unique_ptr<MxDiffResult> result = MxDiffLib::vmdCompare("master", "actual", master, actual);
+bool passes(const std::unique_ptr<MxDiffResult>& result) {
   fuzz::check(result != nullptr, "a comparison gives a result");
   const MxDiffResult& outcome = *result;
   fuzz::check(typeid(outcome) == typeid(MxDiffResultPass) || typeid(outcome) == typeid(MxDiffResultFailDiff),
@@ -130,6 +133,20 @@ bool passes(const char* master, const char* actual) {
   fuzz::check(outcome.getMasterName() == "master" && outcome.getActualName() == "actual",
               "the result carries the names it was given");
   return outcome.isPassed();
+}
+
+bool passes(const char* master, const char* actual) {
+  return passes(MxDiffLib::vmdCompare("master", "actual", master, actual));
+}
+
+// Both texts whole, in arrays of exactly their size.
+bool passesWhole(const std::string& master, const std::string& actual) {
+  const std::unique_ptr<char[]> masterCopy(new char[master.size()]);
+  const std::unique_ptr<char[]> actualCopy(new char[actual.size()]);
+  std::copy(master.begin(), master.end(), masterCopy.get());
+  std::copy(actual.begin(), actual.end(), actualCopy.get());
+  return passes(MxDiffLib::vmdCompare("master", "actual", masterCopy.get(), master.size(), actualCopy.get(),
+                                      actual.size()));
 }
 
 }  // namespace
@@ -147,5 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(passes(master.get(), master.get()) == masterFigures.has_value(),
               "a text equals itself exactly when it can be read");
   fuzz::check(passes(nullptr, actual.get()) == passes("", actual.get()), "a null text reads as an empty one");
+  fuzz::check(
+      passesWhole(pair.first, pair.second) == modelPasses(readFigures(pair.first), readFigures(pair.second)),
+      "a text given with its length is read to its end");
   return 0;
 }

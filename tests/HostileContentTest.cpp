@@ -69,7 +69,7 @@ std::string textFor(Judges judges) {
              : "text\n";
 }
 
-enum Expect { PASS, FAIL, ANY };
+enum Expect { PASS, FAIL };
 
 struct ContentCase {
   const char* name;
@@ -89,22 +89,22 @@ const std::string kOtherBinary = randomBytes(std::size_t{64} << 10, 2);
 
 using T = const std::string&;
 
-// Texts without figures are equal statistics, so VMD passes two empty texts
-// and cannot tell invalid bytes outside its figures; random bytes hold no
-// figures before their first NUL, where VMD stops reading.
+// A text without the statistics lines is malformed, so VMD fails empty texts
+// and random bytes, even against themselves; a NUL byte is a character like
+// any other, and VMD ignores the first line, where it stands here.
 const ContentCase kCases[] = {
-    {"BothEmpty", [](T) { return std::string(); }, [](T) { return std::string(); }, PASS, FAIL, PASS},
+    {"BothEmpty", [](T) { return std::string(); }, [](T) { return std::string(); }, PASS, FAIL, FAIL},
     {"MasterEmpty", [](T) { return std::string(); }, [](T text) { return text; }, FAIL, FAIL, FAIL},
     {"ActualEmpty", [](T text) { return text; }, [](T) { return std::string(); }, FAIL, FAIL, FAIL},
-    {"SameBinary", [](T) { return kBinary; }, [](T) { return kBinary; }, PASS, FAIL, ANY},
-    {"OtherBinary", [](T) { return kBinary; }, [](T) { return kOtherBinary; }, FAIL, FAIL, ANY},
+    {"SameBinary", [](T) { return kBinary; }, [](T) { return kBinary; }, PASS, FAIL, FAIL},
+    {"OtherBinary", [](T) { return kBinary; }, [](T) { return kOtherBinary; }, FAIL, FAIL, FAIL},
     {"TextAgainstBinary", [](T text) { return text; }, [](T) { return kBinary; }, FAIL, FAIL, FAIL},
     {"BinaryAgainstText", [](T) { return kBinary; }, [](T text) { return text; }, FAIL, FAIL, FAIL},
-    {"BinaryAgainstEmpty", [](T) { return kBinary; }, [](T) { return std::string(); }, FAIL, FAIL, ANY},
+    {"BinaryAgainstEmpty", [](T) { return kBinary; }, [](T) { return std::string(); }, FAIL, FAIL, FAIL},
     {"NulFirstAgainstText", [](T text) { return std::string(1, '\0') + text; }, [](T text) { return text; },
-     FAIL, FAIL, FAIL},
+     FAIL, FAIL, PASS},
     {"InvalidUtf8", [](T text) { return "caf\xe9\xff\xfe\xc3\n" + text; },
-     [](T text) { return "caf\xe9\xff\xfe\xc4\n" + text; }, FAIL, FAIL, ANY},
+     [](T text) { return "caf\xe9\xff\xfe\xc4\n" + text; }, FAIL, FAIL, FAIL},
 };
 
 class HostileContent : public ::testing::Test {
@@ -127,17 +127,13 @@ TEST_F(HostileContent, EveryEngineGivesOneResultAndDifferingPairsFail) {
       const Expect expected = row.expected(judges);
       const std::unique_ptr<MxDiffResult> fromDisk = probe->engine().performDiff(master, actual, nullptr);
       ASSERT_NE(fromDisk, nullptr);
-      if (expected != ANY) {
-        EXPECT_EQ(fromDisk->isPassed(), expected == PASS) << "from disk";
-      }
+      EXPECT_EQ(fromDisk->isPassed(), expected == PASS) << "from disk";
 
       // From memory, for the engines that read it; the others read the file.
       std::stringstream inMemory(actualText);
       const std::unique_ptr<MxDiffResult> fromMemory = probe->engine().performDiff(master, actual, &inMemory);
       ASSERT_NE(fromMemory, nullptr);
-      if (expected != ANY) {
-        EXPECT_EQ(fromMemory->isPassed(), expected == PASS) << "from memory";
-      }
+      EXPECT_EQ(fromMemory->isPassed(), expected == PASS) << "from memory";
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "support/FakeInterpreter.h"
 #include "support/RecordingListener.h"
 #include "support/TempWorkspace.h"
+#include "support/VmdText.h"
 
 namespace fs = std::filesystem;
 
@@ -83,15 +84,17 @@ TEST_F(MastersFolderLinks, EveryEngineFindsItsMastersThroughALinkToTheParentFold
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
     const auto [master, actual] = probe->pairFor(kTestName);
-    m_workspace.writeFile(master, "same\n");
-    m_workspace.writeFile(actual, "same\n");
+    // VMD texts without their statistics lines never pass.
+    const std::string same = entry.name == "MxDiffVmdFileEngine" ? wellFormedVmdText() : "same\n";
+    m_workspace.writeFile(master, same);
+    m_workspace.writeFile(actual, same);
     EXPECT_EQ(verify(*probe), std::vector<std::string>{"Pass:" + actual});
     fs::remove(master);
   }
 }
 
 // A master name that is a looping link is no regular file, so no master; an
-// output that is one is no readable file, so a missing output.
+// output that is one exists but cannot be read, so it was not compared: an error.
 TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
@@ -105,7 +108,7 @@ TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
     m_workspace.writeFile(master, "same\n");
     fs::create_directories(fs::path(actual).parent_path());
     fs::create_symlink(fs::path(actual).filename(), actual);
-    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailFileMissing:" + actual});
+    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailError:" + actual});
     fs::remove(master);
     fs::remove(actual);
   }

@@ -92,8 +92,6 @@ TEST(VmdCompare, ComparesTheFiguresWithinTheirTolerances) {
       {"carriage return kept in mapping mode", kValid, vmdText(withMode("Shared\r")), false},
       {"other ignored lines", kValid, replaced(kValid, "Process 4711", "Process 1"), true},
       {"current and max counts ignored", kValid, replaced(kValid, "12/40/", "99/99/"), true},
-      {"two empty texts", "", "", true},
-      {"fewer than three lines", "a\nb\n", "c", true},
       {"last referenced line counts", kValid + "Total Objects with reference count > 0 : 7\n",
        vmdText(with(1000, 5, 7)), true},
   };
@@ -140,7 +138,56 @@ TEST(VmdCompare, ReadsEachFigureFromItsOwnLineOnly) {
   EXPECT_TRUE(vmdPasses(replaced(kValid, "Page Outs: 5", "Page Outs: -none"), vmdText(with(1000, 0, 3))));
   EXPECT_TRUE(vmdPasses(replaced(kValid, "12/40/1000", "12/40/--"), vmdText(with(0, 5, 3))));
   EXPECT_TRUE(vmdPasses(replaced(kValid, "count > 0 : 3", "count > 0 : -"), vmdText(with(1000, 5, 0))));
-  EXPECT_TRUE(std::unique_ptr<MxDiffResult>(MxDiffLib::vmdCompare("m", "a", nullptr, nullptr))->isPassed());
+}
+
+// Two texts without statistics hold equal figures only in name: they are
+// malformed and differ, even from themselves.
+TEST(VmdCompare, ATextWithoutItsStatisticsLinesDiffers) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"garbage", "garbage\n\x01\x02 not statistics\n"},
+      {"fewer than three lines", "a\nb\n"},
+      {"ends after the mapping mode", kValid.substr(0, kValid.find("----"))},
+      {"ends after the virtual objects", kValid.substr(0, kValid.find("Paging"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(vmdPasses(c.text, c.text));
+    EXPECT_FALSE(vmdPasses(kValid, c.text));
+  }
+  EXPECT_FALSE(std::unique_ptr<MxDiffResult>(MxDiffLib::vmdCompare("m", "a", nullptr, nullptr))->isPassed());
+  EXPECT_FALSE(
+      std::unique_ptr<MxDiffResult>(MxDiffLib::vmdCompare("m", "a", nullptr, 0, nullptr, 0))->isPassed());
+  // The referenced objects may be left out: their count is then 0.
+  const std::string withoutReferenced = kValid.substr(0, kValid.find("Objects by size"));
+  EXPECT_TRUE(vmdPasses(withoutReferenced, vmdText(with(1000, 5, 0))));
+}
+
+// A NUL byte is a character like any other: the lines after it count too.
+TEST(VmdCompare, ANulByteDoesNotEndTheText) {
+  const std::string nul(1, '\0');
+  const std::string later = "Total Objects with reference count > 0 : 9\n";
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    bool passes;
+  } cases[] = {
+      {"changed last count after a NUL line", kValid + nul + "\n", kValid + nul + "\n" + later, false},
+      {"changed last count after a NUL in a line", kValid + "x" + nul + "y\n",
+       kValid + "x" + nul + "y\n" + later, false},
+      {"same counts after a NUL", kValid + nul + "\n" + later, kValid + nul + "\n" + later, true},
+      {"NUL inside the mapping mode", replaced(kValid, "Shared", "Sha" + nul + "red"), kValid, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<MxDiffResult> result = MxDiffLib::vmdCompare(
+        "m.vmd", "a.vmd", c.master.data(), c.master.size(), c.actual.data(), c.actual.size());
+    EXPECT_EQ(result->isPassed(), c.passes);
+  }
 }
 
 class VmdEngine : public ::testing::Test {
@@ -165,6 +212,17 @@ TEST_F(VmdEngine, ComparesAnOutputHeldInMemoryWithoutAFileOnDisk) {
   EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"Pass:" + m_actual}));
   EXPECT_FALSE(m_workspace.exists(m_actual));
   stream << "Total Objects with reference count > 0 : 9\n";
+  EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"FailDiff:" + m_actual}));
+}
+
+TEST_F(VmdEngine, ComparesWhatFollowsANulByte) {
+  const std::string changed =
+      kValid + std::string(1, '\0') + "\nTotal Objects with reference count > 0 : 9\n";
+  m_workspace.writeFile(m_master, kValid);
+  m_workspace.writeFile(m_actual, changed);
+  EXPECT_EQ(verify(nullptr), (std::vector<std::string>{"FailDiff:" + m_actual}));
+  MxTestInfo testInfo;
+  testInfo.addOutputStream(m_actual, false) << changed;
   EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"FailDiff:" + m_actual}));
 }
 

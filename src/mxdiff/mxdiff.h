@@ -22,6 +22,7 @@
 #include "mxdiff/platform/MxConsoleText.h"
 #include "mxdiff/platform/MxGlob.h"
 #include "mxdiff/platform/MxHelper.h"
+#include "mxdiff/platform/MxInputFile.h"
 #include "mxdiff/platform/MxOutputFormat.h"
 #include "mxdiff/platform/MxTestInfo.h"
 #include "mxdiff/platform/VAVIVIR_Document.h"

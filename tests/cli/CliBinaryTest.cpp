@@ -1,6 +1,7 @@
 // The built mxdiff executable (MXDIFF_EXE): exit statuses, the split between
 // standard output and standard error, and no terminal codes in a pipe.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,44 @@ TEST(CliBinary, FormatsListsEveryFormatOfThisBuild) {
   EXPECT_EQ(finished.status, 0);
   EXPECT_EQ(finished.out.rfind("FORMAT  ", 0), 0u) << finished.out;
   EXPECT_EQ(finished.err, "");
+}
+
+// An output that exists but cannot be read was not compared: its line says
+// ERROR and why, the run fails, and --accept never takes it for a master.
+TEST(CliBinary, OutputsThatCannotBeReadAreErrorsAndNeverAccepted) {
+  TempWorkspace workspace;
+  workspace.writeFile("../suite/a/Report.spec", "a report\n");
+  const std::string outputs = "../webcontent/bi/v5DebugCSV/";
+  const struct {
+    const char* name;
+    void (*plant)(const std::string& actual);
+    std::string because;
+  } rows[] = {
+      {"Report_fifo.csv", [](const std::string& actual) { mkfifo(actual.c_str(), 0644); },
+       outputs + "Report_fifo.csv is not a regular file (FIFO)"},
+      {"Report_folder.csv", [](const std::string& actual) { fs::create_directories(actual); },
+       outputs + "Report_folder.csv is not a regular file (folder)"},
+      {"Report_memory.csv", [](const std::string& actual) { fs::create_symlink("/proc/self/mem", actual); },
+       "cannot read " + outputs + "Report_memory.csv: Input/output error"},
+  };
+  fs::create_directories(outputs);
+  for (const auto& row : rows) {
+    workspace.writeFile(std::string("../suite/a/Masters/CSV/") + row.name, "a,b\n");
+    row.plant(outputs + row.name);
+  }
+
+  const Finished finished = runMxdiff({"verify", "-f", "csv", "--accept", "../suite"});
+  EXPECT_EQ(finished.status, 1) << finished.err;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string master = std::string("../suite/a/Masters/CSV/") + row.name;
+    EXPECT_NE(finished.out.find("ERROR  csv  " + master + " vs " + outputs + row.name +
+                                ": could not compare: " + row.because + "\n"),
+              std::string::npos)
+        << finished.out;
+    EXPECT_EQ(workspace.readFile(master), "a,b\n");
+  }
+  EXPECT_NE(finished.out.find("0 passed, 3 failed\n"), std::string::npos) << finished.out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -23,6 +24,41 @@ ChildEnd runInChild(const std::function<int()>& body, unsigned watchdogSeconds) 
     _exit(code);  // no exit handlers: they belong to the parent
   }
   return waitForChild(child);
+}
+
+ChildAnswer askChild(const std::function<std::string()>& body, unsigned watchdogSeconds) {
+  int channel[2];
+  if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(channel[0]);
+    alarm(watchdogSeconds);
+    std::string text;
+    try {
+      text = body();
+    } catch (const std::exception& error) {
+      text = std::string("raised: ") + error.what();
+    }
+    for (std::size_t sent = 0; sent < text.size();) {
+      const ssize_t count = write(channel[1], text.data() + sent, text.size() - sent);
+      if (count <= 0) _exit(98);
+      sent += static_cast<std::size_t>(count);
+    }
+    _exit(0);  // no exit handlers: they belong to the parent
+  }
+  close(channel[1]);
+  ChildAnswer answer;
+  char buffer[4096];
+  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    answer.text.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(channel[0]);
+  answer.end = waitForChild(child);
+  return answer;
 }
 
 pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments) {

@@ -19,6 +19,17 @@ struct ChildEnd {
 /// that signal instead of stalling the test run.
 ChildEnd runInChild(const std::function<int()>& body, unsigned watchdogSeconds);
 
+/// How a child process ended, and the text it handed back.
+struct ChildAnswer {
+  ChildEnd end;
+  /// What the child's body returned, or "raised: <what>" for a std::exception.
+  std::string text;
+};
+
+/// Runs `body` in a forked child under the same watchdog as runInChild and
+/// hands back the text it returns; the child exits with 0 once it is sent.
+ChildAnswer askChild(const std::function<std::string()>& body, unsigned watchdogSeconds);
+
 /// Starts `executable` with `arguments` in the current folder, its standard
 /// output and error going to /dev/null, and returns at once with its process
 /// id. Raises std::runtime_error when it cannot fork.

@@ -9,6 +9,9 @@ void RecordingListener::record(const char* overload, const MxDiffResult& result)
   if (m_sharedLog) m_sharedLog->push_back(calls.back());
 }
 
+void RecordingListener::comparisonNotification(const MxDiffResultFailError& result) {
+  record("FailError", result);
+}
 void RecordingListener::comparisonNotification(const MxDiffResultFailFileMissing& result) {
   record("FailFileMissing", result);
 }

@@ -12,6 +12,7 @@ class RecordingListener : public MxDiffListener {
   explicit RecordingListener(std::vector<std::string>* sharedLog = nullptr);
 
   // Every overload records its own class name and does not forward.
+  void comparisonNotification(const MxDiffResultFailError& result) override;
   void comparisonNotification(const MxDiffResultFailFileMissing& result) override;
   void comparisonNotification(const MxDiffResultFailDiffNormalized& result) override;
   void comparisonNotification(const MxDiffResultFailDiff& result) override;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -12,12 +13,14 @@
 #include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmFile.h"
 #include "mxdiff/platform/KELGuard.h"
+#include "mxdiff/platform/MxInputFile.h"
 
 namespace {
 
@@ -94,12 +97,6 @@ std::unique_ptr<MxDiffResult> compareTexts(const std::string& masterName, const 
                                            !patterns.empty());
 }
 
-// Raises a clear error before a file too large for the text comparison is read.
-void checkComparableLength(MxFileHandle& handle, const std::string& name) {
-  KEL_ASSERT_NAMED(MxDiffLib::getFileLength(handle) <= kMaxCleansedLength,
-                   "File too large for text comparison (over 2147483647 bytes): " + name);
-}
-
 // The figures of a VMD memory-statistics text.
 struct VmdStatistics {
   std::string mappingMode;
@@ -107,9 +104,9 @@ struct VmdStatistics {
   unsigned int pageOuts = 0;
   unsigned int referencedObjects = 0;
 
-  /// Fills the record from `text` (null: nothing to read); false when a line
-  /// that carries a figure is malformed.
-  bool parse(const char* text);
+  /// Fills the record from `text`; false when a line that carries a figure is
+  /// malformed or the text ends before the figures do.
+  bool parse(std::string_view text);
   bool operator==(const VmdStatistics& other) const;
   bool operator!=(const VmdStatistics& other) const { return !(*this == other); }
 
@@ -189,19 +186,19 @@ bool VmdStatistics::parseLine(unsigned int lineNumber, std::string_view line, bo
   }
 }
 
-bool VmdStatistics::parse(const char* text) {
-  if (!text) return true;
-  const std::string_view all(text);
-  std::size_t start = 0;
-  for (unsigned int lineNumber = 0; start < all.size(); ++lineNumber) {
-    const std::size_t end = all.find('\n', start);
+bool VmdStatistics::parse(std::string_view text) {
+  unsigned int linesRead = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
     const bool terminated = end != std::string_view::npos;
-    const std::string_view line = all.substr(start, terminated ? end - start : std::string_view::npos);
-    if (!parseLine(lineNumber, line, terminated)) return false;
+    const std::string_view line = text.substr(start, terminated ? end - start : std::string_view::npos);
+    if (!parseLine(linesRead, line, terminated)) return false;
+    ++linesRead;
     if (!terminated) break;
     start = end + 1;
   }
-  return true;
+  // Lines 2, 4 and 5 always carry figures: a text that ends before them holds no statistics.
+  return linesRead > 5;
 }
 
 bool VmdStatistics::operator==(const VmdStatistics& other) const {
@@ -249,13 +246,17 @@ std::unique_ptr<char[]> MxDiffLib::slurpFile(MxFileHandle& fh, std::size_t& leng
 }
 
 bool MxDiffLib::readFileIntoBuffer(const char* path, std::unique_ptr<char[]>& buffer, std::size_t& size) {
-  KELFmFile file;
-  if (file.open(path, KELFmFile::kReadExisting, 1) == 0) return false;
-  const std::size_t length = static_cast<std::size_t>(file.getLength());
-  std::unique_ptr<char[]> contents = KEL_NEW_ARRAY(char, length);
-  // A short read (a folder, a file shrinking meanwhile) must not leave unread bytes to compare.
-  if (file.read(contents.get(), length) != length) return false;
-  file.close();
+  if (!path) {
+    errno = EINVAL;
+    return false;
+  }
+  MxInputFile file(path);
+  std::unique_ptr<char[]> contents;
+  std::size_t length = 0;
+  if (file.readAll(contents, length) != MxInputFile::READ_WHOLE) {
+    errno = file.getErrorNumber();
+    return false;
+  }
   buffer = std::move(contents);
   size = length;
   return true;
@@ -276,6 +277,31 @@ std::unique_ptr<MxDiffResult> MxDiffLib::checkOpenFiles(const std::string& maste
   if (!masterHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, masterName);
   if (!actualHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, actualName);
   return nullptr;
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::checkInputFile(const std::string& masterName,
+                                                        const std::string& actualName,
+                                                        const MxInputFile& file) {
+  switch (file.getState()) {
+    case MxInputFile::READABLE:
+      return nullptr;
+    case MxInputFile::MISSING:
+      return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, file.getPath());
+    case MxInputFile::UNREADABLE:
+      break;
+  }
+  return std::make_unique<MxDiffResultFailError>(masterName, actualName, file.getProblem());
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::readTextFile(const std::string& masterName,
+                                                      const std::string& actualName,
+                                                      const std::string& fileName,
+                                                      std::unique_ptr<char[]>& text, std::size_t& length) {
+  MxInputFile file(fileName);
+  const MxInputFile::ReadEnd end = file.readAll(text, length, kMaxCleansedLength);
+  KEL_ASSERT_NAMED(end != MxInputFile::TOO_LONG,
+                   "File too large for text comparison (over 2147483647 bytes): " + fileName);
+  return checkInputFile(masterName, actualName, file);
 }
 
 unsigned int MxDiffLib::compareStrings(const char* masterBuffer, const char* currentBuffer) {
@@ -324,26 +350,23 @@ std::unique_ptr<MxDiffResult> MxDiffLib::textFileComparison(const std::string& m
                                                             const MxDiffNormalizationPatternList& patterns,
                                                             bool writeCleansedFiles, const char* actualText,
                                                             std::size_t actualLength) {
-  MxFileHandle masterHandle(masterName.c_str(), "r");
-  MxFileHandle actualHandle(actualText ? nullptr : actualName.c_str(), "r");
-  // With the actual text in memory only the master file counts.
-  std::unique_ptr<MxDiffResult> missing =
-      actualText ? checkOpenFiles(masterName, masterName, masterHandle, masterHandle)
-                 : checkOpenFiles(masterName, actualName, masterHandle, actualHandle);
-  if (missing) return missing;
-  checkComparableLength(masterHandle, masterName);
-  if (!actualText) checkComparableLength(actualHandle, actualName);
-
+  // With the actual text in memory only the master file counts, and a master
+  // that cannot be read is named in the place of the actual too.
   std::size_t masterLength = 0;
-  std::unique_ptr<char[]> masterBuffer = slurpFile(masterHandle, masterLength);
+  std::unique_ptr<char[]> masterBuffer;
+  if (std::unique_ptr<MxDiffResult> unread = readTextFile(masterName, actualText ? masterName : actualName,
+                                                          masterName, masterBuffer, masterLength)) {
+    return unread;
+  }
   std::size_t currentLength = actualLength;
   std::unique_ptr<char[]> currentBuffer;
   if (actualText) {
     currentBuffer = KEL_NEW_ARRAY(char, actualLength + 1);
     std::memcpy(currentBuffer.get(), actualText, actualLength);
     currentBuffer[actualLength] = '\0';
-  } else {
-    currentBuffer = slurpFile(actualHandle, currentLength);
+  } else if (std::unique_ptr<MxDiffResult> unread =
+                 readTextFile(masterName, actualName, actualName, currentBuffer, currentLength)) {
+    return unread;
   }
   return compareTexts(masterName, actualName, masterBuffer, masterLength, currentBuffer, currentLength,
                       patterns, writeCleansedFiles);
@@ -387,9 +410,20 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
 std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,
                                                     const std::string& actualName, const char* masterText,
                                                     const char* actualText) {
+  return vmdCompare(masterName, actualName, masterText, masterText ? std::strlen(masterText) : 0, actualText,
+                    actualText ? std::strlen(actualText) : 0);
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,
+                                                    const std::string& actualName, const char* masterText,
+                                                    std::size_t masterLength, const char* actualText,
+                                                    std::size_t actualLength) {
+  KEL_ASSERT(masterText || masterLength == 0);
+  KEL_ASSERT(actualText || actualLength == 0);
   VmdStatistics master;
   VmdStatistics actual;
-  if (master.parse(masterText) && actual.parse(actualText) && master == actual) {
+  if (master.parse(std::string_view(masterText, masterLength)) &&
+      actual.parse(std::string_view(actualText, actualLength)) && master == actual) {
     return std::make_unique<MxDiffResultPass>(masterName, actualName);
   }
   return std::make_unique<MxDiffResultFailDiff>(masterName, actualName);

@@ -11,6 +11,7 @@
 
 class MxDiffResult;
 class MxFileHandle;
+class MxInputFile;
 
 /// Comparison functions shared by the engines and their callers: reading
 /// files whole, and cleansing and comparing texts.
@@ -39,9 +40,11 @@ class MXDIFF_API MxDiffLib {
   /// As slurpFile(fh), and sets `length` to the number of bytes read (without
   /// the terminator): the text may hold NUL bytes of its own.
   static std::unique_ptr<char[]> slurpFile(MxFileHandle& fh, std::size_t& length);
-  /// Reads the whole file into `buffer` (exactly `size` bytes, no terminator).
-  /// False, with both left untouched, when the file cannot be opened or not
-  /// all of it can be read.
+  /// Reads the whole file into `buffer` (exactly `size` bytes, no terminator),
+  /// whatever length the file system reports. False, with both left untouched,
+  /// when the file cannot be read whole: errno is then ENOENT or ENOTDIR when it
+  /// does not exist, and says why otherwise (EISDIR for a folder, EINVAL for
+  /// another file that is not a regular one).
   static bool readFileIntoBuffer(const char* path, std::unique_ptr<char[]>& buffer, std::size_t& size);
   /// A copy of the NUL-terminated `in` (must not be null).
   static std::unique_ptr<char[]> strdupnew(const char* in);
@@ -50,6 +53,22 @@ class MXDIFF_API MxDiffLib {
   static std::unique_ptr<MxDiffResult> checkOpenFiles(const std::string& masterName,
                                                       const std::string& actualName,
                                                       MxFileHandle& masterHandle, MxFileHandle& actualHandle);
+  /// Null when `file` (the master or the actual of the pair) is readable;
+  /// otherwise the result to report for the pair: file-missing naming the file
+  /// when it does not exist, an error result saying why when it exists but
+  /// cannot be read.
+  static std::unique_ptr<MxDiffResult> checkInputFile(const std::string& masterName,
+                                                      const std::string& actualName, const MxInputFile& file);
+  /// Reads the whole text file `fileName`, the master or the actual of the
+  /// pair, into `text` (NUL-terminated; `length` counts the bytes before the
+  /// terminator, NUL bytes of the file's own among them). Null when it was
+  /// read; otherwise the result of checkInputFile. Raises KELAssertError "File
+  /// too large for text comparison ..." for a file of more than 2147483647
+  /// bytes, before reading it when its reported length says so.
+  static std::unique_ptr<MxDiffResult> readTextFile(const std::string& masterName,
+                                                    const std::string& actualName,
+                                                    const std::string& fileName,
+                                                    std::unique_ptr<char[]>& text, std::size_t& length);
 
   // Text comparison
 
@@ -74,10 +93,11 @@ class MXDIFF_API MxDiffLib {
                                                             bool writeCleansedFiles);
   /// Compares the master file with the actual file, or with `actualText` (the
   /// actual output held in memory, NUL-terminated) when it is not null. A
-  /// missing file gives a file-missing result. Files are compared whole: a NUL
-  /// byte inside one is a character like any other. Raises KELAssertError
-  /// "File too large for text comparison ..." before reading a file of more
-  /// than 2147483647 bytes, which the cleansing cannot take.
+  /// missing file gives a file-missing result, a file that exists but cannot
+  /// be read an error result (see readTextFile). Files are compared whole,
+  /// as read: a NUL byte inside one is a character like any other. Raises
+  /// KELAssertError "File too large for text comparison ..." for a file of
+  /// more than 2147483647 bytes, which the cleansing cannot take.
   static std::unique_ptr<MxDiffResult> textFileComparison(const std::string& masterName,
                                                           const std::string& actualName,
                                                           const MxDiffNormalizationPatternList& patterns,
@@ -118,9 +138,16 @@ class MXDIFF_API MxDiffLib {
   /// Compares the memory statistics of two VMD texts (NUL-terminated, may be
   /// null, left unchanged): the mapping modes must be equal, the cumulative
   /// virtual object counts within 20, the page outs within 2 and the counts of
-  /// referenced objects equal. A malformed text differs. The names are only
-  /// passed on to the result.
+  /// referenced objects equal. A malformed text differs; so does a text
+  /// without the mapping mode, virtual objects and paging lines, such as an
+  /// empty or null one. The names are only passed on to the result.
   static std::unique_ptr<MxDiffResult> vmdCompare(const std::string& masterName,
                                                   const std::string& actualName, const char* masterText,
                                                   const char* actualText);
+  /// As above, for texts of known length that may hold NUL bytes of their own:
+  /// such a byte is a character like any other and does not end the text.
+  static std::unique_ptr<MxDiffResult> vmdCompare(const std::string& masterName,
+                                                  const std::string& actualName, const char* masterText,
+                                                  std::size_t masterLength, const char* actualText,
+                                                  std::size_t actualLength);
 };

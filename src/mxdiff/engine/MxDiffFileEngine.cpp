@@ -7,6 +7,7 @@
 
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
+#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/KELAssert.h"
@@ -14,6 +15,7 @@
 #include "mxdiff/platform/KELGuard.h"
 #include "mxdiff/platform/MxGlob.h"
 #include "mxdiff/platform/MxHelper.h"
+#include "mxdiff/platform/MxInputFile.h"
 #include "mxdiff/platform/MxTestInfo.h"
 
 namespace {
@@ -38,8 +40,61 @@ void saveInMemoryOutput(const std::string& actualFile, std::stringstream& stream
   file.flush();
 }
 
-bool sameBytes(const char* master, std::size_t masterSize, const char* actual, std::size_t actualSize) {
-  return masterSize == actualSize && std::memcmp(master, actual, masterSize) == 0;
+// Content delivered a chunk at a time: a file, or an output held in memory.
+class ChunkSource {
+ public:
+  virtual ~ChunkSource() = default;
+  /// Fills `buffer` with the next bytes, fewer than `capacity` only at the end;
+  /// false when they cannot be read.
+  virtual bool next(char* buffer, std::size_t capacity, std::size_t& count) = 0;
+};
+
+class FileChunks final : public ChunkSource {
+ public:
+  explicit FileChunks(MxInputFile& file) : m_file(file) {}
+  bool next(char* buffer, std::size_t capacity, std::size_t& count) override {
+    return m_file.read(buffer, capacity, count);
+  }
+
+ private:
+  MxInputFile& m_file;
+};
+
+class MemoryChunks final : public ChunkSource {
+ public:
+  MemoryChunks(const char* bytes, std::size_t size) : m_bytes(bytes), m_left(size) {}
+  bool next(char* buffer, std::size_t capacity, std::size_t& count) override {
+    count = std::min(capacity, m_left);
+    std::memcpy(buffer, m_bytes, count);
+    m_bytes += count;
+    m_left -= count;
+    return true;
+  }
+
+ private:
+  const char* m_bytes;
+  std::size_t m_left;
+};
+
+enum class Comparison { IDENTICAL, DIFFERENT, MASTER_UNREAD, ACTUAL_UNREAD };
+
+// Compares chunk by chunk and stops at the first difference, so that an output
+// far longer than its master is never read whole: the lengths decide as soon
+// as one side ends.
+Comparison compareChunks(ChunkSource& master, ChunkSource& actual) {
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  const std::unique_ptr<char[]> masterChunk = KEL_NEW_ARRAY(char, kChunk);
+  const std::unique_ptr<char[]> actualChunk = KEL_NEW_ARRAY(char, kChunk);
+  for (;;) {
+    std::size_t masterCount = 0;
+    std::size_t actualCount = 0;
+    if (!master.next(masterChunk.get(), kChunk, masterCount)) return Comparison::MASTER_UNREAD;
+    if (!actual.next(actualChunk.get(), kChunk, actualCount)) return Comparison::ACTUAL_UNREAD;
+    if (masterCount != actualCount || std::memcmp(masterChunk.get(), actualChunk.get(), masterCount) != 0) {
+      return Comparison::DIFFERENT;
+    }
+    if (masterCount < kChunk) return Comparison::IDENTICAL;
+  }
 }
 
 }  // namespace
@@ -122,13 +177,26 @@ void MxDiffFileEngine::compareMaster(const std::string& masterFile, const MxDiff
   // An output held in memory is looked for only there, never on disk.
   std::stringstream* stream = nullptr;
   bool isBinary = false;
-  const bool outputExists =
-      bOutputInMemory ? (stream = testInfo->getOutputStream(actualFile.c_str(), isBinary)) != nullptr
-                      : doesFileExist(actualFile);
+  MxInputFile::State output = MxInputFile::MISSING;
+  std::string problem;
+  if (bOutputInMemory) {
+    stream = testInfo->getOutputStream(actualFile.c_str(), isBinary);
+    if (stream) output = MxInputFile::READABLE;
+  } else {
+    output = MxInputFile::examine(actualFile, problem);
+  }
+  const bool outputExists = output == MxInputFile::READABLE;
 
-  const std::unique_ptr<MxDiffResult> result =
-      outputExists ? performDiff(masterFile, actualFile, stream)
-                   : std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+  // Only an output that does not exist is missing; one that exists but cannot
+  // be read was not compared, which is an error.
+  std::unique_ptr<MxDiffResult> result;
+  if (outputExists) {
+    result = performDiff(masterFile, actualFile, stream);
+  } else if (output == MxInputFile::MISSING) {
+    result = std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+  } else {
+    result = std::make_unique<MxDiffResultFailError>(masterFile, actualFile, problem);
+  }
   KEL_ASSERT(result);
   if (outputExists && stream && !result->isPassed()) saveInMemoryOutput(actualFile, *stream, isBinary);
   notifyListeners(listeners, *result);
@@ -141,20 +209,22 @@ void MxDiffFileEngine::notifyListeners(const MxDiffListenerSet& listeners, const
 std::unique_ptr<MxDiffResult> MxDiffFileEngine::areFilesIdentical(const std::string& masterFile,
                                                                   const std::string& actualFile,
                                                                   std::iostream* actualStream) {
-  std::unique_ptr<char[]> master;
-  std::size_t masterSize = 0;
-  if (!MxDiffLib::readFileIntoBuffer(masterFile.c_str(), master, masterSize)) {
-    return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, masterFile);
+  MxInputFile master(masterFile);
+  if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, master)) {
+    return unread;
   }
+  FileChunks masterChunks(master);
 
-  bool identical = false;
+  Comparison comparison = Comparison::DIFFERENT;
   if (!actualStream) {
-    std::unique_ptr<char[]> actual;
-    std::size_t actualSize = 0;
-    if (!MxDiffLib::readFileIntoBuffer(actualFile.c_str(), actual, actualSize)) {
-      return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+    MxInputFile actual(actualFile);
+    if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, actual)) {
+      return unread;
     }
-    identical = sameBytes(master.get(), masterSize, actual.get(), actualSize);
+    FileChunks actualChunks(actual);
+    comparison = compareChunks(masterChunks, actualChunks);
+    if (comparison == Comparison::ACTUAL_UNREAD)
+      return MxDiffLib::checkInputFile(masterFile, actualFile, actual);
   } else {
     actualStream->seekg(0, std::ios::end);
     const std::streamoff end = actualStream->tellg();
@@ -164,9 +234,13 @@ std::unique_ptr<MxDiffResult> MxDiffFileEngine::areFilesIdentical(const std::str
     std::unique_ptr<char[]> actual = KEL_NEW_ARRAY(char, actualSize);
     actualStream->read(actual.get(), static_cast<std::streamsize>(actualSize));
     // Bytes the stream did not deliver are never compared: a short read differs.
-    const bool complete = static_cast<std::size_t>(actualStream->gcount()) == actualSize;
-    identical = complete && sameBytes(master.get(), masterSize, actual.get(), actualSize);
+    if (static_cast<std::size_t>(actualStream->gcount()) == actualSize) {
+      MemoryChunks actualChunks(actual.get(), actualSize);
+      comparison = compareChunks(masterChunks, actualChunks);
+    }
   }
-  if (identical) return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
+  if (comparison == Comparison::MASTER_UNREAD)
+    return MxDiffLib::checkInputFile(masterFile, actualFile, master);
+  if (comparison == Comparison::IDENTICAL) return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
   return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile);
 }

@@ -68,14 +68,18 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
   /// The output folder joined with the file name of `masterPath`.
   std::string getActualFile(const std::string& masterPath) const;
 
-  /// Compares one master with its actual output and delivers the result.
+  /// Compares one master with its actual output and delivers the result. An
+  /// actual output that does not exist gives a file-missing result; one that
+  /// exists but is not a regular file or cannot be looked at, an error result.
   void compareMaster(const std::string& masterFile, const MxDiffListenerSet& listeners, MxTestInfo* testInfo);
   /// Delivers `result` to every listener in set order.
   void notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const;
   /// Byte identity of the master file and the actual output (`actualStream`
-  /// when not null, else the file). A master or actual that cannot be read
-  /// gives a file-missing result naming it; an actual stream that delivers
-  /// fewer bytes than it measures differs. Never returns null.
+  /// when not null, else the file), compared as read and a chunk at a time,
+  /// so that a file far longer than the other is not read whole. A master or
+  /// actual that does not exist gives a file-missing result naming it, one
+  /// that cannot be read an error result saying why; an actual stream that
+  /// delivers fewer bytes than it measures differs. Never returns null.
   static std::unique_ptr<MxDiffResult> areFilesIdentical(const std::string& masterFile,
                                                          const std::string& actualFile,
                                                          std::iostream* actualStream);

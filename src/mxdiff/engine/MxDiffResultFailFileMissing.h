@@ -2,7 +2,8 @@
 
 #include "mxdiff/engine/MxDiffResultFail.h"
 
-/// The master or the actual output could not be found or read.
+/// The master or the actual output does not exist. One that exists but cannot
+/// be read is an MxDiffResultFailError.
 class MXDIFF_API MxDiffResultFailFileMissing : public MxDiffResultFail {
  public:
   /// `missingFile` is either the master name or the actual name.

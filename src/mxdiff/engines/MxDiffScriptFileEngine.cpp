@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
@@ -10,6 +11,7 @@
 #include "mxdiff/engines/MxDiffScriptDefinition.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELProcess.h"
+#include "mxdiff/platform/MxInputFile.h"
 
 namespace {
 
@@ -120,11 +122,12 @@ std::string MxDiffScriptFileEngine::checkScript() const {
 std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string& masterFile,
                                                               const std::string& actualFile,
                                                               std::stringstream* /*actualStream*/) {
-  if (!doesFileExist(masterFile)) {
-    return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, masterFile);
-  }
-  if (!doesFileExist(actualFile)) {
-    return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+  // The script is handed only files that it can read.
+  for (const std::string* file : {&masterFile, &actualFile}) {
+    const MxInputFile input(*file);
+    if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, input)) {
+      return unread;
+    }
   }
   if (m_script.reportFolder) KELFmDir::createRecursiveDir(m_script.reportFolder);
   const std::vector<std::string> arguments = getArguments(masterFile, actualFile);

@@ -1,16 +1,13 @@
 #include "mxdiff/engines/MxDiffXmlValidator.h"
 
-#include <sys/types.h>
-
-#include <cstdio>
 #include <optional>
+
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "mxdiff/compare/MxDiffLib.h"
-#include "mxdiff/compare/MxFileHandle.h"
 #include "mxdiff/engine/MxDiffResultFail.h"
 #include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
@@ -20,14 +17,6 @@
 #include "mxdiff/platform/XercesProcess.h"
 
 namespace {
-
-// After slurpFile the stream stands at its end, so its position counts exactly
-// the bytes read, even when the file changed size meanwhile: the parser is
-// never handed bytes that were not read.
-std::uint64_t countOfBytesRead(std::FILE* stream) {
-  const off_t position = ftello(stream);
-  return position > 0 ? static_cast<std::uint64_t>(position) : 0;
-}
 
 // The path part of a "namespace path" schema location; empty for none.
 std::string schemaPathOf(const char* schemaLocation) {
@@ -64,12 +53,14 @@ std::unique_ptr<MxDiffResult> MxDiffXmlValidator::validate(const std::string& fi
     const std::string text = actualStream->str();
     return parse(fileName, text.data(), text.size());
   }
-  MxFileHandle handle(fileName.c_str(), "rt");
-  if (std::unique_ptr<MxDiffResult> missing = MxDiffLib::checkOpenFiles(fileName, fileName, handle, handle)) {
-    return missing;
+  // Exactly the bytes read are parsed, even when the file changed size meanwhile.
+  std::unique_ptr<char[]> bytes;
+  std::size_t length = 0;
+  if (std::unique_ptr<MxDiffResult> unread =
+          MxDiffLib::readTextFile(fileName, fileName, fileName, bytes, length)) {
+    return unread;
   }
-  const std::unique_ptr<char[]> bytes = MxDiffLib::slurpFile(handle);
-  return parse(fileName, bytes.get(), countOfBytesRead(handle));
+  return parse(fileName, bytes.get(), length);
 }
 
 std::unique_ptr<MxDiffResult> MxDiffXmlValidator::parse(const std::string& fileName, const char* bytes,

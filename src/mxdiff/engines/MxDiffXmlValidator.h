@@ -30,9 +30,11 @@ class MXDIFF_API MxDiffXmlValidator {
 
   /// Parses the actual output `fileName`, from `actualStream` when that is not
   /// null and the engine parses outputs held in memory, else from the file.
-  /// Null when the output passes; a file-missing result when the file to parse
-  /// does not open; otherwise MxDiffResultFail naming `fileName` as master and
-  /// actual. Raises the error of MxDiffLib::slurpFile when the file cannot be read.
+  /// Null when the output passes; otherwise a result naming `fileName` as master
+  /// and actual: file-missing when the file to parse does not exist, an error
+  /// result when it exists but cannot be read (MxDiffLib::readTextFile, which
+  /// also raises for a file too large to compare as text), MxDiffResultFail
+  /// when it does not parse.
   std::unique_ptr<MxDiffResult> validate(const std::string& fileName, std::stringstream* actualStream);
 
  private:
