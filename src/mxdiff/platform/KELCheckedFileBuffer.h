@@ -9,9 +9,9 @@
 /// held until the stream is flushed (or much of it piles up) and then written
 /// out, however many write calls the system needs. The first error is kept,
 /// and everything after it is dropped, so that a stream on this buffer turns
-/// bad at the first byte that did not reach the file. In a file of its own, a
-/// flush lands whole or not at all: one that failed halfway is cut off again,
-/// so a line-by-line log never ends in half a line.
+/// bad at the first byte that did not reach the file. In a regular file of
+/// its own, each write-out lands whole or not at all: one that failed halfway
+/// is cut off again, so a log flushed line by line never ends in half a line.
 class MXDIFF_API KELCheckedFileBuffer : public std::streambuf {
  public:
   /// Opens `path` for writing, as an output file stream does (following a
