@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "support/FakeFileEngine.h"
 #include "support/RecordingListener.h"
 #include "support/ShortReadStreamBuf.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempWorkspace.h"
 
 // While armed, every new array starts out filled with kUnreadByte, so that a
@@ -166,6 +168,51 @@ TEST_F(ComparisonDriver, SavesEveryByteOfAFailingTextOutput) {
     m_engine.verifyOutput({&listener}, kTestName, &testInfo);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"FailDiff:" + kOutputs + "Q1Sales.nao"}));
     EXPECT_EQ(m_workspace.readFile(kOutputs + "Q1Sales.nao"), row.output);
+  }
+}
+
+// A failing output held in memory is saved in place of whatever lies at its
+// path: a planted link is replaced, never written through; an output that
+// cannot be saved completely is an error naming the file, and no result.
+TEST_F(ComparisonDriver, SavesAFailingOutputBesideItsPathAndRenamesItThere) {
+  m_workspace.writeFile(kMasters + "Q1Sales.nao", "master");
+  m_workspace.writeFile("precious.txt", "precious");
+  for (const bool isBinary : {false, true}) {
+    SCOPED_TRACE(isBinary ? "binary" : "text");
+    std::filesystem::create_directories(kOutputs);
+    std::filesystem::remove(kOutputs + "Q1Sales.nao");
+    std::filesystem::create_symlink(std::filesystem::absolute("precious.txt"), kOutputs + "Q1Sales.nao");
+    MxTestInfo testInfo;
+    testInfo.addOutputStream(kOutputs + "Q1Sales.nao", isBinary) << "actual";
+    RecordingListener listener;
+    m_engine.verifyOutput({&listener}, kTestName, &testInfo);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"FailDiff:" + kOutputs + "Q1Sales.nao"}));
+    EXPECT_EQ(m_workspace.readFile("precious.txt"), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kOutputs + "Q1Sales.nao")));
+    EXPECT_EQ(m_workspace.readFile(kOutputs + "Q1Sales.nao"), "actual");
+  }
+}
+
+TEST_F(ComparisonDriver, AFailingOutputThatCannotBeSavedIsAnError) {
+  m_workspace.writeFile(kMasters + "Q1Sales.nao", "master");
+  const SmallFileSystem disk(kOutputs, 2);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  disk.fill(1);
+  const std::string output(2 * SmallFileSystem::kPage, 'x');
+  for (const bool isBinary : {false, true}) {
+    SCOPED_TRACE(isBinary ? "binary" : "text");
+    MxTestInfo testInfo;
+    testInfo.addOutputStream(kOutputs + "Q1Sales.nao", isBinary) << output;
+    RecordingListener listener;
+    try {
+      m_engine.verifyOutput({&listener}, kTestName, &testInfo);
+      ADD_FAILURE() << "no error";
+    } catch (const KELAssertError& error) {
+      EXPECT_STREQ(error.what(),
+                   ("cannot write '" + kOutputs + "Q1Sales.nao': No space left on device").c_str());
+    }
+    EXPECT_EQ(listener.calls, std::vector<std::string>{});
+    EXPECT_FALSE(m_workspace.exists(kOutputs + "Q1Sales.nao"));
   }
 }
 

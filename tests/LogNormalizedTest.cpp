@@ -6,6 +6,7 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/SampleResults.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempWorkspace.h"
 
 namespace {
@@ -83,11 +84,53 @@ TEST(LogNormalized, MissingOrEmptyTextsGiveEmptyFiles) {
   }
 }
 
-TEST(LogNormalized, MissingFolderIsSkippedSilently) {
+TEST(LogNormalized, MissingFolderIsSkippedAndRecorded) {
   TempWorkspace workspace;
   MxDiffLogNormalized log;
   EXPECT_NO_THROW(deliver({ResultKind::FailDiffNormalized, "m/a.txt", "missing/a.txt", "x", "y"}, log));
   EXPECT_FALSE(workspace.exists("missing"));
+  EXPECT_EQ(log.takeFailures(),
+            (std::vector<std::string>{
+                "cannot write 'missing/a.txt.normalized_master': No such file or directory",
+                "cannot write 'missing/a.txt.normalized_actual': No such file or directory"}));
+  EXPECT_EQ(log.takeFailures(), std::vector<std::string>{}) << "each failure is told once";
+}
+
+TEST(LogNormalized, PlantedLinkIsReplacedNeverWrittenThrough) {
+  TempWorkspace workspace;
+  workspace.writeFile("precious.txt", "precious");
+  workspace.writeFile("out/a.txt", "actual");
+  std::filesystem::create_symlink("../precious.txt", "out/a.txt.normalized_master");
+  std::filesystem::create_symlink("../no-such-file", "out/a.txt.normalized_actual");
+  MxDiffLogNormalized log;
+  deliver({ResultKind::FailDiffNormalized, "m/a.txt", "out/a.txt", "master text", "actual text"}, log);
+
+  EXPECT_EQ(workspace.readFile("precious.txt"), "precious");
+  EXPECT_FALSE(workspace.exists("no-such-file"));
+  for (const char* written : {"out/a.txt.normalized_master", "out/a.txt.normalized_actual"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(written))) << written;
+  }
+  EXPECT_EQ(workspace.readFile("out/a.txt.normalized_master"), "master text");
+  EXPECT_EQ(workspace.readFile("out/a.txt.normalized_actual"), "actual text");
+  EXPECT_EQ(log.takeFailures(), std::vector<std::string>{});
+}
+
+TEST(LogNormalized, TextThatDoesNotFitIsRecordedAndLeavesNothingHalfWritten) {
+  TempWorkspace workspace;
+  const SmallFileSystem disk("out", 4);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  workspace.writeFile("out/a.txt", "actual");
+  workspace.writeFile("out/a.txt.normalized_actual", "an earlier text");
+  disk.fill(1);
+  const std::string longText(3 * SmallFileSystem::kPage, 'x');
+  MxDiffLogNormalized log;
+  deliver({ResultKind::FailDiffNormalized, "m/a.txt", "out/a.txt", "short", longText.c_str()}, log);
+
+  EXPECT_EQ(workspace.readFile("out/a.txt.normalized_master"), "short");
+  EXPECT_EQ(workspace.readFile("out/a.txt.normalized_actual"), "an earlier text");
+  EXPECT_EQ(log.takeFailures(),
+            std::vector<std::string>{"cannot write 'out/a.txt.normalized_actual': No space left on device"});
+  EXPECT_EQ(filesIn("out").size(), 4u) << "a temporary file was left behind";
 }
 
 }  // namespace

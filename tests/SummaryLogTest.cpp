@@ -12,6 +12,7 @@
 #include "mxdiff/mxdiff.h"
 #include "support/SampleResults.h"
 #include "support/ScriptedResultEngine.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempWorkspace.h"
 
 namespace {
@@ -148,13 +149,12 @@ TEST(StreamLog, AnyPathGivesOneWellFormedLine) {
   log.open(&out);
   deliver({ResultKind::Pass, "Masters/a\nb\r.html", std::string("out/\x01\0\xFF\xC3\xA9.html", 14)}, log);
   log.close();
-  EXPECT_EQ(
-      out.str(),
-      "<TestSummary>\n"
-      "<TestCasePassDiff><ReturnCode>1</ReturnCode><Command/><ResultsFile/><StepNumber>0</StepNumber>"
-      "<MasterFile>Masters/a&#10;b&#13;.html</MasterFile>"
-      "<CurrentFile>out/\\x01\\x00\\xFF\xC3\xA9.html</CurrentFile></TestCasePassDiff>\n"
-      "</TestSummary>\n");
+  EXPECT_EQ(out.str(),
+            "<TestSummary>\n"
+            "<TestCasePassDiff><ReturnCode>1</ReturnCode><Command/><ResultsFile/><StepNumber>0</StepNumber>"
+            "<MasterFile>Masters/a&#10;b&#13;.html</MasterFile>"
+            "<CurrentFile>out/\\x01\\x00\\xFF\xC3\xA9.html</CurrentFile></TestCasePassDiff>\n"
+            "</TestSummary>\n");
   EXPECT_EQ(xmlErrorCount(out.str()), 0u);
 }
 
@@ -261,8 +261,46 @@ TEST(FileLog, FileInAMissingFolderIsNoErrorAndWritesNothing) {
     ASSERT_NO_THROW(log = std::make_unique<MxDiffFileLog>("missing/summary.xml"));
     EXPECT_NO_THROW(deliver({ResultKind::FailDiff, "m", "a"}, *log));
     EXPECT_NO_THROW(deliver({ResultKind::Pass, "m", "a"}, *log));
+    EXPECT_EQ(log->failure(), "cannot write the summary 'missing/summary.xml': No such file or directory");
   }
   EXPECT_FALSE(workspace.exists("missing"));
+}
+
+TEST(FileLog, SaysWhyItCouldNotBeWrittenAndKeepsOnlyWholeEntries) {
+  const std::string name(128, 'n');
+  const std::string entry =
+      "<TestCasePassDiff><ReturnCode>1</ReturnCode><Command/><ResultsFile/>"
+      "<StepNumber>0</StepNumber><MasterFile>" +
+      name + "</MasterFile><CurrentFile>" + name + "</CurrentFile></TestCasePassDiff>\n";
+  const struct {
+    const char* name;
+    std::size_t pagesLeft;  // on a tmpfs of 16 pages
+    std::size_t entriesKept;
+  } rows[] = {
+      {"a full disk", 0, 0},
+      // The page holds the opening line and the entries that fit whole; the next one is cut off again.
+      {"a disk that fills up on the way", 1, (SmallFileSystem::kPage - 14) / entry.size()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempWorkspace workspace;
+    const SmallFileSystem disk("disk", 16);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    disk.fill(row.pagesLeft);
+    MxDiffFileLog log("disk/summary.xml");
+    for (int result = 0; result < 40; ++result) deliver({ResultKind::Pass, name, name}, log);
+    log.close();
+
+    EXPECT_EQ(log.failure(), "cannot write the summary 'disk/summary.xml': No space left on device");
+    std::string kept = row.pagesLeft == 0 ? "" : kOpenLine;
+    for (std::size_t index = 0; index < row.entriesKept; ++index) kept += entry;
+    EXPECT_EQ(workspace.readFile("disk/summary.xml"), kept);
+  }
+}
+
+TEST(FileLog, DeviceThatRefusesEveryWriteFailsAtOnce) {
+  MxDiffFileLog log("/dev/full");
+  EXPECT_EQ(log.failure(), "cannot write the summary '/dev/full': No space left on device");
 }
 
 TEST(FileLog, NullFileNameIsAPreconditionError) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -145,14 +146,27 @@ TEST_F(TextComparison, WritesCleansedTextsWhenAsked) {
   EXPECT_EQ(workspace.readFile("m.html.cleansed"), "<b>x</b>");
   EXPECT_EQ(workspace.readFile("out/a.html.cleansed"), "<b>x</b>");
 
-  // A cleansed file that cannot be created is skipped; the outcome stands.
   result = MxDiffLib::textFileComparison("m.html", "out/a.html", m_htmlRules, false, "<b>y</b>");
   EXPECT_FALSE(result->isPassed());
+  // A cleansed file that cannot be written is an error naming it, not a silent gap.
   std::unique_ptr<char[]> master = buffer("a");
   std::unique_ptr<char[]> current = buffer("a");
-  result = MxDiffLib::textBufferComparison("m.html", "no/such/folder/a.html", master, current, {}, true);
-  EXPECT_TRUE(result->isPassed());
+  try {
+    MxDiffLib::textBufferComparison("m.html", "no/such/folder/a.html", master, current, {}, true);
+    ADD_FAILURE() << "no error";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "cannot write 'no/such/folder/a.html.cleansed': No such file or directory");
+  }
   EXPECT_EQ(workspace.readFile("m.html.cleansed"), "a");
+
+  // A link planted where a cleansed text goes is replaced, never written through.
+  workspace.writeFile("precious.txt", "precious");
+  std::filesystem::remove("out/a.html.cleansed");
+  std::filesystem::create_symlink("../precious.txt", "out/a.html.cleansed");
+  MxDiffLib::textFileComparison("m.html", "out/a.html", m_htmlRules, true, nullptr);
+  EXPECT_EQ(workspace.readFile("precious.txt"), "precious");
+  EXPECT_EQ(workspace.readFile("out/a.html.cleansed"), "<b>x</b>");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("out/a.html.cleansed")));
 }
 
 TEST_F(TextComparison, FileComparisonReportsMissingFiles) {
@@ -354,6 +368,7 @@ TEST(MxDiffLibWriteEncodedString, WritesEveryByteOfATextOfKnownLength) {
 
 TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
   TempWorkspace workspace;
+  std::filesystem::create_directory("a-folder");
   const struct {
     const char* fname;
     const char* encoding;
@@ -363,7 +378,9 @@ TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
       {"f.txt", "utf-8", nullptr, "KEL_ASSERT(str);"},
       {"f.txt", nullptr, "x", "KEL_ASSERT(encoding);"},
       {nullptr, "utf-8", "x", "KEL_ASSERT(fname);"},
-      {"no/such/folder/f.txt", "utf-8", "x", "KEL_ASSERT(bFileOpened);"},
+      {"no/such/folder/f.txt", "utf-8", "x",
+       "cannot write 'no/such/folder/f.txt': No such file or directory"},
+      {"a-folder", "utf-8", "x", "cannot write 'a-folder': Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

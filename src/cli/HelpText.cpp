@@ -74,7 +74,9 @@ only on a terminal, and no colour when NO_COLOR is set.
 
 Exit status: 0 every master passed, 1 a master failed or the library
 reported an error, 2 the command line or the set-up is wrong (nothing was
-verified).
+verified) or a report or standard output could not be written, 130 or 143
+stopped by SIGINT or SIGTERM (the reports are closed, tests not reached are
+skipped in the JUnit report).
 )";
 }
 

@@ -12,6 +12,7 @@ struct Counts {
   std::size_t tests = 0;
   std::size_t failures = 0;
   std::size_t errors = 0;
+  std::size_t skipped = 0;
 
   void add(const ResultRecord& result) {
     ++tests;
@@ -21,17 +22,24 @@ struct Counts {
       ++failures;
     }
   }
+  void addSkipped(std::size_t count) {
+    tests += count;
+    skipped += count;
+  }
+  void add(const Counts& other) {
+    tests += other.tests;
+    failures += other.failures;
+    errors += other.errors;
+    skipped += other.skipped;
+  }
 };
 
-Counts countOf(const TestOutcome& outcome) {
-  Counts counts;
-  for (const ResultRecord& result : outcome.results) counts.add(result);
-  return counts;
-}
-
 std::string countAttributes(const Counts& counts) {
+  // Only a stopped run skips: the reports of whole runs stay as they were.
+  const std::string skipped =
+      counts.skipped == 0 ? std::string() : " skipped=\"" + std::to_string(counts.skipped) + "\"";
   return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
-         "\" errors=\"" + std::to_string(counts.errors) + "\"";
+         "\" errors=\"" + std::to_string(counts.errors) + "\"" + skipped;
 }
 
 /// The test file as a dotted class name, the way CI servers group test cases:
@@ -82,27 +90,46 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
   xml << "    </testcase>\n";
 }
 
+void writeSkippedTestCase(std::ostream& xml, const std::string& testClass, const std::string& format,
+                          const std::string& why) {
+  xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\""
+      << xmlEscape(format + ": not verified") << "\">\n"
+      << "      <skipped message=\"" << xmlEscape(why) << "\"/>\n"
+      << "    </testcase>\n";
+}
+
 }  // namespace
 
-void JUnitReport::add(const TestOutcome& outcome) { m_outcomes.push_back(outcome); }
+void JUnitReport::add(const TestOutcome& outcome) { m_suites.push_back({outcome, {}, {}}); }
+
+void JUnitReport::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
+                                 const std::string& why) {
+  m_suites.push_back({{test, {}}, formats, why});
+}
 
 std::string JUnitReport::document() const {
+  std::vector<Counts> counts(m_suites.size());
   Counts total;
-  for (const TestOutcome& outcome : m_outcomes) {
-    for (const ResultRecord& result : outcome.results) total.add(result);
+  for (std::size_t index = 0; index < m_suites.size(); ++index) {
+    for (const ResultRecord& result : m_suites[index].outcome.results) counts[index].add(result);
+    counts[index].addSkipped(m_suites[index].skippedFormats.size());
+    total.add(counts[index]);
   }
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<testsuites name=\"mxdiff\"" << countAttributes(total) << ">\n";
-  for (const TestOutcome& outcome : m_outcomes) {
-    xml << "  <testsuite name=\"" << xmlEscape(outcome.test) << "\"" << countAttributes(countOf(outcome));
-    if (outcome.results.empty()) {
+  for (std::size_t index = 0; index < m_suites.size(); ++index) {
+    const Suite& suite = m_suites[index];
+    xml << "  <testsuite name=\"" << xmlEscape(suite.outcome.test) << "\"" << countAttributes(counts[index]);
+    if (counts[index].tests == 0) {
       xml << "/>\n";
       continue;
     }
     xml << ">\n";
-    const std::string testClass = className(outcome.test);
-    for (const ResultRecord& result : outcome.results) writeTestCase(xml, testClass, result);
+    const std::string testClass = className(suite.outcome.test);
+    for (const ResultRecord& result : suite.outcome.results) writeTestCase(xml, testClass, result);
+    for (const std::string& format : suite.skippedFormats)
+      writeSkippedTestCase(xml, testClass, format, suite.whySkipped);
     xml << "  </testsuite>\n";
   }
   xml << "</testsuites>\n";

@@ -10,15 +10,26 @@ namespace mxcli {
 /// A JUnit XML report as CI servers read it: one test suite per test file and
 /// one test case per master, named "<format>: <master file name>"; a failing
 /// master carries a <failure> with its kind and both paths, and an error of
-/// the library an <error> with its message.
+/// the library an <error> with its message. A test that was not verified (the
+/// run was stopped first) has one <skipped> test case per format.
 class JUnitReport {
  public:
   void add(const TestOutcome& outcome);
+  /// Adds `test`, not verified: one test case "<format>: not verified" per
+  /// format, skipped with `why` as its message.
+  void addNotVerified(const std::string& test, const std::vector<std::string>& formats,
+                      const std::string& why);
   /// The whole document, UTF-8.
   std::string document() const;
 
  private:
-  std::vector<TestOutcome> m_outcomes;
+  struct Suite {
+    TestOutcome outcome;                      // a verified test's results
+    std::vector<std::string> skippedFormats;  // a test not verified: its formats
+    std::string whySkipped;
+  };
+
+  std::vector<Suite> m_suites;
 };
 
 }  // namespace mxcli

@@ -7,22 +7,20 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/AtomicFile.h"
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/HelpText.h"
-#include "cli/JUnitReport.h"
 #include "cli/MasterAcceptor.h"
-#include "cli/OutputPath.h"
 #include "cli/PythonCommand.h"
-#include "cli/ResultReplay.h"
+#include "cli/RunReports.h"
 #include "cli/StartupError.h"
+#include "cli/StopSignals.h"
 #include "cli/SuiteRun.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
-#include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
+#include "mxdiff/platform/KELStopRequest.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace fs = std::filesystem;
@@ -95,13 +93,6 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   return selected;
 }
 
-void checkWritable(const char* option, const std::string& path) {
-  if (path.empty()) return;
-  const std::string reason = whyNotWritable(path);
-  if (!reason.empty())
-    throw setupError(std::string("cannot write the ") + option + " file '" + path + "': " + reason);
-}
-
 std::string pythonCommand(const VerifyOptions& options) {
   if (options.python) return *options.python;
   if (const char* configured = std::getenv(kPythonVariable)) return configured;
@@ -120,6 +111,14 @@ auto buildOrFail(const char* what, Build build) {
   }
 }
 
+/// Why a run stopped before its end: a signal, or a console that cannot be written.
+std::string whyStopped(const Console& console) {
+  if (const int signal = KELStopRequest::signal())
+    return "the run was stopped by " + StopSignals::describe(signal);
+  if (!console.out) return "the run was stopped: standard output cannot be written";
+  return "the run was stopped";
+}
+
 int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const Console& console) {
   const std::vector<const FormatRow*> formats = selectFormats(options.formats, catalogue);
   WorkingDirectoryGuard workingDirectory;
@@ -130,8 +129,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
       throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
   }
   const std::vector<std::string> tests = options.shard.select(discoverTests(options.tests, options.testGlob));
-  checkWritable("--summary", options.summaryPath);
-  checkWritable("--junit", options.junitPath);
+  RunReports::Targets reportTargets = RunReports::check(options.summaryPath, options.junitPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
   const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
                                        std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
@@ -139,21 +137,22 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   const std::size_t workers = formats.empty() ? 1 : std::min(options.jobs, tests.size());
 
   // Declared before the run: they outlive it.
-  std::unique_ptr<MxDiffListener> summary;     // hears every result, in test order
-  std::unique_ptr<MxDiffListener> normalized;  // writes files per output, in the process that compares
+  std::unique_ptr<MxDiffLogNormalized> normalized;  // writes files per output, in the process that compares
   auto run = buildOrFail("the engines", [&] {
     return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth);
   });
   checkComparisonScripts(*run);
   buildOrFail("the logs", [&] {
-    if (!options.summaryPath.empty()) summary = std::make_unique<MxDiffFileLog>(options.summaryPath.c_str());
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
   });
-  if (normalized) run->addListener(normalized.get());
+  const auto reports = std::make_unique<RunReports>(std::move(reportTargets));
+  // A normalized text that could not be written is an error of its test and format.
+  if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
-  const bool summaryReplays = summary && workers > 1;
-  if (summary && !summaryReplays) run->addListener(summary.get());
+  if (workers == 1) reports->listenTo(*run);
+  std::vector<std::string> formatNames;
+  for (const FormatRow* format : formats) formatNames.push_back(format->name);
 
   ConsoleStyle style;
   style.colour = console.outIsTerminal && !console.noColor;
@@ -162,45 +161,58 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
   ConsoleReporter reporter(console.out, console.err, style);
-  JUnitReport junit;
   MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
+  const StopSignals stopSignals;
+  std::size_t notVerified = 0;
   const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
   const auto finished = [&](const TestOutcome& outcome) {
-    if (summaryReplays) {
-      for (const ResultRecord& result : outcome.results) replayResult(result, *summary);
-    }
+    reports->add(outcome);
     reporter.reportTest(outcome);
-    if (!options.junitPath.empty()) junit.add(outcome);
     if (options.accept) acceptor.add(outcome);
+    reports->checkSummary(console.err);
+    return static_cast<bool>(console.out);  // nobody would see the rest
+  };
+  const auto notReached = [&](std::size_t index) {
+    reports->addNotVerified(tests[index], formatNames, "not verified: " + whyStopped(console));
+    ++notVerified;
   };
   if (workers > 1) {
-    WorkerPool(*run, tests).verifyAll(workers, waiting, finished);
+    WorkerPool(*run, tests).verifyAll(workers, waiting, finished, notReached);
   } else {
+    bool goOn = true;
     for (std::size_t index = 0; index < tests.size(); ++index) {
+      goOn = goOn && KELStopRequest::signal() == 0;
+      if (!goOn) {
+        notReached(index);
+        continue;
+      }
       waiting(index);
-      finished(run->verifyTest(tests[index]));
+      goOn = finished(run->verifyTest(tests[index]));
     }
   }
 
+  const int stopSignal = KELStopRequest::signal();
   int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
-  if (tests.empty()) {
+  if (notVerified > 0) {
+    console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << tests.size()
+                << " tests not verified\n";
+  } else if (tests.empty()) {
     // Discovery finds a test at least: only a shard can be empty.
     console.err << "mxdiff: warning: shard " << options.shard.index << '/' << options.shard.count
                 << " holds no test: the suite has fewer than " << options.shard.index << " tests\n";
   } else if (reporter.passed() + reporter.failed() == 0) {
     console.err << "mxdiff: warning: no masters found for the selected formats\n";
   }
-  if (!options.junitPath.empty()) {
-    try {
-      writeFileAtomically(options.junitPath, junit.document());
-    } catch (const std::system_error& error) {
-      console.err << "mxdiff: " << error.what() << '\n';
-      status = kStartupFailed;
+  if (!reports->finish(console.err)) status = kStartupFailed;
+  if (options.accept) {
+    if (stopSignal == 0 && console.out) {
+      acceptor.acceptAll(console.out, console.err);
+    } else {
+      console.err << "mxdiff: nothing accepted: the run was stopped\n";
     }
   }
-  if (options.accept) acceptor.acceptAll(console.out, console.err);
   reporter.finish();
-  return status;
+  return stopSignal != 0 ? 128 + stopSignal : status;
 }
 
 int listFormats(const FormatCatalogue& catalogue, std::ostream& out) {
@@ -229,10 +241,8 @@ int listFormats(const FormatCatalogue& catalogue, std::ostream& out) {
   return kAllPassed;
 }
 
-}  // namespace
-
-int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
-              const Console& console) {
+int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
+               const Console& console) {
   try {
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.command) {
@@ -253,6 +263,18 @@ int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& 
     if (error.isUsageError()) console.err << "Try 'mxdiff --help' for more information.\n";
   }
   return kStartupFailed;
+}
+
+}  // namespace
+
+int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
+              const Console& console) {
+  const int status = runCommand(arguments, catalogue, console);
+  if (console.out.flush()) return status;
+  const std::string reason = console.whyOutFailed ? console.whyOutFailed() : std::string();
+  console.err << "mxdiff: cannot write to standard output" << (reason.empty() ? "" : ": " + reason) << '\n';
+  // A stopped run keeps the status that tells by which signal.
+  return status > kStartupFailed ? status : kStartupFailed;
 }
 
 }  // namespace mxcli

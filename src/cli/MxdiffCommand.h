@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,15 +17,20 @@ struct Console {
   bool outIsTerminal = false;  ///< standard output is a terminal: colour and progress line
   bool noColor = false;        ///< NO_COLOR is set: never colour
   std::size_t width = 80;      ///< terminal columns
+  /// Why `out` failed, when it did ("No space left on device"); may be empty.
+  std::function<std::string()> whyOutFailed = nullptr;
 };
 
-/// Exit statuses of the command.
+/// Exit statuses of the command. A run stopped by a signal exits with 128 +
+/// the signal (130 for SIGINT, 143 for SIGTERM).
 enum ExitStatus { kAllPassed = 0, kSomeFailed = 1, kStartupFailed = 2 };
 
 /// Runs the mxdiff command on `arguments` (without the program name) with the
 /// formats of `catalogue` and returns its exit status. The working directory,
 /// MXDIFF_PYTHON and MXDIFF_SCRIPT_TIMEOUT are set for the run and restored
-/// afterwards.
+/// afterwards, and so is the handling of SIGINT, SIGTERM and SIGPIPE (see
+/// StopSignals). When `console.out` cannot be written, the run stops, says so
+/// on `console.err` and exits with 2.
 int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
               const Console& console);
 

@@ -21,6 +21,11 @@ SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings 
 
 void SuiteRun::addListener(MxDiffListener* listener) { m_registry.addListener(listener); }
 
+void SuiteRun::addListener(MxDiffListener* listener, ListenerFailures failures) {
+  addListener(listener);
+  m_listenerFailures.push_back(std::move(failures));
+}
+
 TestOutcome SuiteRun::verifyTest(const std::string& test) {
   TestOutcome outcome{test, {}};
   for (std::size_t format = 0; format < m_formats.size(); ++format) {
@@ -39,6 +44,9 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
     m_collector.recordError(error.getMessage(), error.getBackTraceText());
   } catch (const std::exception& error) {
     m_collector.recordError(error.what(), std::string());
+  }
+  for (const ListenerFailures& failures : m_listenerFailures) {
+    for (std::string& failure : failures()) m_collector.recordError(std::move(failure), std::string());
   }
   return m_collector.takeResults();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@ class SuiteRun {
   SuiteRun(const SuiteRun&) = delete;
   SuiteRun& operator=(const SuiteRun&) = delete;
 
+  /// What a listener could not do since it was last asked, one line each.
+  using ListenerFailures = std::function<std::vector<std::string>()>;
+
   /// Adds a further listener of every result; not owned, it must outlive the run.
   void addListener(MxDiffListener* listener);
+  /// Adds a further listener whose failures (a file it could not write) count:
+  /// `failures` is asked after each format, and each line it gives becomes an
+  /// Error result of that format, after its other results.
+  void addListener(MxDiffListener* listener, ListenerFailures failures);
 
   /// Verifies `test` with every format, in row order. An error the library
   /// raises ends that format for this test and is recorded as an Error result.
@@ -48,6 +56,7 @@ class SuiteRun {
   ResultCollector m_collector;
   std::vector<Format> m_formats;
   MxDiffEngineRegistry m_registry;
+  std::vector<ListenerFailures> m_listenerFailures;
 };
 
 }  // namespace mxcli

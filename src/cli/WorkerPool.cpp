@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "mxdiff/platform/KELStopRequest.h"
 
 namespace mxcli {
 namespace {
@@ -27,6 +30,10 @@ constexpr auto kNap = std::chrono::milliseconds(1);
 /// Exit status of a worker that failed itself (lost its socket, or met an
 /// error the engines do not raise).
 constexpr int kWorkerFailed = 70;
+
+/// How long a stopped run gives its workers to end by themselves.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+constexpr auto kReapInterval = std::chrono::milliseconds(10);
 
 using TestIndex = std::uint64_t;
 
@@ -53,9 +60,15 @@ bool receiveAll(int socket, char* bytes, std::size_t size) {
   return true;
 }
 
+/// The exit status of a worker asked to stop: 128 + the signal, as a shell gives; 0 while none was.
+int stopStatus() {
+  const int signal = KELStopRequest::signal();
+  return signal == 0 ? 0 : 128 + signal;
+}
+
 /// The life of a worker process: verifies each test it is sent with every
 /// format, sending the results of each format as soon as it has them, until
-/// the command's process closes the socket.
+/// the command's process closes the socket or asks it to stop.
 [[noreturn]] void serveTests(SuiteRun& run, const std::vector<std::string>& tests, int socket) {
   int status = 0;
   try {
@@ -63,18 +76,33 @@ bool receiveAll(int socket, char* bytes, std::size_t size) {
     while (status == 0 && receiveAll(socket, reinterpret_cast<char*>(&test), sizeof test)) {
       if (test >= tests.size()) status = kWorkerFailed;
       for (std::size_t format = 0; status == 0 && format < run.formatCount(); ++format) {
+        status = stopStatus();
+        if (status != 0) break;
         const WorkerMessage message{static_cast<std::size_t>(test), format,
                                     run.verifyWithFormat(tests[test], format)};
         const std::string bytes = message.encode();
         if (!sendAll(socket, bytes.data(), bytes.size())) status = kWorkerFailed;
       }
     }
+    if (status == 0) status = stopStatus();
   } catch (...) {
     status = kWorkerFailed;
   }
   // No destructors, exit handlers or stream flushes: all of that belongs to
   // the command's process, of which this one is a copy.
   _exit(status);
+}
+
+/// Sets up a new worker process: its own stop requests (which must not wake
+/// the command's process), and a SIGTERM when the command's process dies.
+/// False when it cannot.
+bool prepareWorker(pid_t commandProcess) {
+  try {
+    KELStopRequest::prepare();
+  } catch (...) {
+    return false;
+  }
+  return prctl(PR_SET_PDEATHSIG, SIGTERM) == 0 && getppid() == commandProcess;
 }
 
 /// Waits for the worker `pid` to end and says how it did, as in "the worker
@@ -106,28 +134,44 @@ WorkerPool::~WorkerPool() {
   for (Worker& worker : m_workers) howWorkerEnded(worker.pid);
 }
 
-void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished) {
+void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished,
+                           const NotReachedHandler& notReached) {
   // A test's outcome is complete when each format's results came back: with none, it never would be.
   if (m_run.formatCount() == 0) throw std::invalid_argument("a worker pool needs a format to verify");
   for (std::size_t test = 0; test < m_tests.size(); ++test) m_pending.push_back(test);
-  while (m_workers.size() < workers && startWorker()) {
+  while (m_workers.size() < workers && KELStopRequest::signal() == 0 && startWorker()) {
   }
   for (Worker& worker : m_workers) deal(worker);
 
   std::size_t next = 0;
+  bool goOn = true;
   if (!m_tests.empty()) waiting(next);
-  while (next < m_tests.size()) {
+  while (next < m_tests.size() && goOn && KELStopRequest::signal() == 0) {
     if (!m_arrived.empty() && m_arrived.begin()->first == next) {
       const TestOutcome outcome = std::move(m_arrived.begin()->second);
       m_arrived.erase(m_arrived.begin());
-      finished(outcome);
-      if (++next < m_tests.size()) waiting(next);
+      goOn = finished(outcome);
+      if (++next < m_tests.size() && goOn) waiting(next);
     } else if (m_workers.empty()) {
       failPending();
     } else {
       waitForResults();
     }
   }
+  if (next == m_tests.size()) return;
+
+  // Stopped: what came back is handed on, in order, with the gaps between.
+  endWorkers();
+  for (; next < m_tests.size(); ++next) {
+    const auto arrived = m_arrived.find(next);
+    if (arrived == m_arrived.end()) {
+      notReached(next);
+    } else {
+      finished(arrived->second);
+    }
+  }
+  m_arrived.clear();
+  m_pending.clear();
 }
 
 bool WorkerPool::startWorker() {
@@ -136,19 +180,31 @@ bool WorkerPool::startWorker() {
     m_startError = std::strerror(errno);
     return false;
   }
+  // Until the worker has its own stop requests, a stop signal waits.
+  sigset_t stopSignals;
+  sigset_t previousMask;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stopSignals, &previousMask);
+  const pid_t commandProcess = getpid();
   const pid_t pid = fork();
-  if (pid < 0) {
-    m_startError = std::strerror(errno);
-    close(sockets[0]);
-    close(sockets[1]);
-    return false;
-  }
   if (pid == 0) {
+    if (!prepareWorker(commandProcess)) _exit(kWorkerFailed);
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     // A worker keeps no end of another worker's socket, or that worker would
     // never see its socket close.
     for (const Worker& other : m_workers) close(other.socket);
     close(sockets[0]);
     serveTests(m_run, m_tests, sockets[1]);
+  }
+  const int forkError = errno;
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  if (pid < 0) {
+    m_startError = std::strerror(forkError);
+    close(sockets[0]);
+    close(sockets[1]);
+    return false;
   }
   close(sockets[1]);
   Worker worker;
@@ -179,12 +235,15 @@ void WorkerPool::waitForResults() {
     sockets.push_back({slot->socket, POLLIN, 0});
     slots.push_back(slot);
   }
+  // Last, so that the indexes of the workers' sockets stay those of their slots.
+  sockets.push_back({KELStopRequest::descriptor(), POLLIN, 0});
   if (poll(sockets.data(), sockets.size(), -1) < 0) {
     if (errno == EINTR) return;
     throw std::runtime_error(std::string("cannot wait for the worker processes: ") + std::strerror(errno));
   }
+  if (KELStopRequest::signal() != 0) return;
   // Each slot is received from at most once; retiring it erases only that one.
-  for (std::size_t index = 0; index < sockets.size(); ++index) {
+  for (std::size_t index = 0; index < slots.size(); ++index) {
     if (sockets[index].revents != 0) receive(slots[index]);
   }
 }
@@ -240,8 +299,34 @@ void WorkerPool::retire(WorkerSlot worker, const std::string& howItEnded) {
     m_pending.insert(m_pending.begin(), worker->held.begin() + 1, worker->held.end());
   }
   m_workers.erase(worker);
-  if (!m_pending.empty() && startWorker()) deal(m_workers.back());
+  if (!m_pending.empty() && KELStopRequest::signal() == 0 && startWorker()) deal(m_workers.back());
   for (Worker& other : m_workers) deal(other);
+}
+
+void WorkerPool::endWorkers() {
+  // An idle worker ends when its socket closes, a busy one on SIGTERM once its
+  // format is done (or at once, when it does not handle the signal).
+  for (Worker& worker : m_workers) {
+    close(worker.socket);
+    kill(worker.pid, SIGTERM);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+  std::size_t left = m_workers.size();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kReapInterval);
+    for (Worker& worker : m_workers) {
+      if (worker.pid > 0 && waitpid(worker.pid, nullptr, WNOHANG) == worker.pid) {
+        worker.pid = -1;
+        --left;
+      }
+    }
+  }
+  for (Worker& worker : m_workers) {
+    if (worker.pid <= 0) continue;
+    kill(worker.pid, SIGKILL);
+    howWorkerEnded(worker.pid);
+  }
+  m_workers.clear();
 }
 
 void WorkerPool::failPending() {

@@ -32,12 +32,21 @@ namespace mxcli {
 /// verified, after the results of its earlier formats; the tests it had been
 /// sent but not started go to the other workers, and a new worker takes its
 /// place.
+///
+/// A stop request (KELStopRequest) or a handler that says so ends the run
+/// early: no more tests are dealt, the workers are ended (SIGTERM, then
+/// SIGKILL for one that is still there after a short grace) and reaped, and
+/// the tests are then handed on in order: those whose outcome had come back
+/// as outcomes, the others as not reached. A worker ends itself when the
+/// command's process dies.
 class WorkerPool {
  public:
   /// Learns that the run now waits for the outcome of the test at `index`.
   using WaitHandler = std::function<void(std::size_t index)>;
-  /// Receives the outcome of each test, in test order.
-  using OutcomeHandler = std::function<void(const TestOutcome& outcome)>;
+  /// Receives the outcome of each test, in test order; returns false to stop the run.
+  using OutcomeHandler = std::function<bool(const TestOutcome& outcome)>;
+  /// Learns that the test at `index` was not verified: the run stopped first.
+  using NotReachedHandler = std::function<void(std::size_t index)>;
 
   /// `run` and `tests` are not owned and must outlive the pool; the workers
   /// get their copies of them when they are forked.
@@ -48,10 +57,12 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   /// Verifies every test with up to `workers` processes and hands each outcome
-  /// to `finished` in test order. When no worker process can be started at
-  /// all, each test left gets an Error result per format saying why. Throws
+  /// to `finished` in test order, each test the run stopped before to
+  /// `notReached`. When no worker process can be started at all, each test
+  /// left gets an Error result per format saying why. Throws
   /// std::invalid_argument for a run without formats.
-  void verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished);
+  void verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished,
+                 const NotReachedHandler& notReached);
 
  private:
   struct Worker {
@@ -72,6 +83,7 @@ class WorkerPool {
   void accept(Worker& worker, WorkerMessage message);
   void retire(WorkerSlot worker, const std::string& howItEnded);
   void failPending();
+  void endWorkers();
   ResultRecord errorRecord(std::size_t format, const std::string& message) const;
 
   SuiteRun& m_run;

@@ -1,13 +1,17 @@
 // The mxdiff command: verifies the outputs of a report test suite against
 // their masters with the formats of this build.
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "cli/FormatCatalogue.h"
 #include "cli/MxdiffCommand.h"
+#include "mxdiff/platform/KELCheckedFileBuffer.h"
 
 namespace {
 
@@ -17,19 +21,40 @@ std::size_t terminalWidth() {
   return 80;
 }
 
+/// Points standard input, output and error at /dev/null when they were closed,
+/// before anything else is opened: the first file opened would otherwise take
+/// their place and get what is meant for the console. False when that fails.
+bool fillClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, since those below it are open.
+    if (open("/dev/null", O_RDWR) != descriptor) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!fillClosedStandardDescriptors()) return mxcli::kStartupFailed;
+  // Every write to standard output is checked, so that a full disk or a closed pipe is noticed.
+  KELCheckedFileBuffer standardOutput(KELCheckedFileBuffer::Borrowed{STDOUT_FILENO});
+  std::streambuf* const previousBuffer = std::cout.rdbuf(&standardOutput);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   mxcli::Console console{std::cout, std::cerr};
   console.outIsTerminal = isatty(STDOUT_FILENO) != 0;
   console.noColor = std::getenv("NO_COLOR") != nullptr;
   console.width = console.outIsTerminal ? terminalWidth() : 80;
+  console.whyOutFailed = [&] {
+    return standardOutput.error() == 0 ? std::string() : std::string(std::strerror(standardOutput.error()));
+  };
+  int status = mxcli::kStartupFailed;
   try {
-    return mxcli::runMxdiff(arguments, mxcli::FormatCatalogue::standard(), console);
+    status = mxcli::runMxdiff(arguments, mxcli::FormatCatalogue::standard(), console);
   } catch (const std::exception& error) {
     std::cout.flush();
     std::cerr << "mxdiff: " << error.what() << '\n';
-    return mxcli::kStartupFailed;
   }
+  std::cout.rdbuf(previousBuffer);
+  return status;
 }

@@ -18,6 +18,7 @@
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
+#include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELFmFile.h"
 #include "mxdiff/platform/KELGuard.h"
 #include "mxdiff/platform/MxInputFile.h"
@@ -44,9 +45,15 @@ bool readStreamContents(std::FILE* fh, char* buffer, std::size_t capacity, std::
   return true;
 }
 
+// Writes `length` bytes to `path` through KELFileReplacement; raises KELAssertError naming
+// the file and the reason when they cannot all be written.
+void replaceFile(const std::string& path, const char* bytes, std::size_t length) {
+  const int error = KELFileReplacement::write(path, bytes, length);
+  KEL_ASSERT_NAMED(error == 0, KELFileReplacement::describeFailure(path, error));
+}
+
 void writeCleansedFile(const std::string& name, const char* text, std::size_t length) {
-  const MxFileHandle file((name + ".cleansed").c_str(), "w");
-  if (file) std::fwrite(text, 1, length, file);
+  replaceFile(name + ".cleansed", text, length);
 }
 
 // ICU's regular expressions count in 32-bit lengths; a UTF-8 text of at most
@@ -400,11 +407,7 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
   KEL_ASSERT(fname);
   const std::u16string text = I18NConverter(I18NGetPlatformDefaultEncoding()).toUnicode(str, length);
   const std::string bytes = I18NConverter(encoding).fromUnicode(text.data(), text.size());
-  KELFmFile file;
-  const int bFileOpened = file.open(fname, KELFmFile::kWriteTruncate, 0);
-  KEL_ASSERT(bFileOpened);
-  file.write(bytes.data(), bytes.size());
-  file.close();
+  replaceFile(fname, bytes.data(), bytes.size());
 }
 
 std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,

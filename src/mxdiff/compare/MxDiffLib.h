@@ -83,8 +83,9 @@ class MXDIFF_API MxDiffLib {
                       const MxDiffNormalizationPatternList& patterns);
   /// Cleanses and compares two texts; with `writeCleansedFiles`, also writes
   /// the cleansed texts to masterName + ".cleansed" and actualName +
-  /// ".cleansed" (skipping a file that cannot be created). A normalized
-  /// failure takes over both buffers.
+  /// ".cleansed" (as KELFileReplacement does: a link there is replaced, never
+  /// followed); raises KELAssertError naming the file and the reason when one
+  /// cannot be written. A normalized failure takes over both buffers.
   static std::unique_ptr<MxDiffResult> textBufferComparison(const std::string& masterName,
                                                             const std::string& actualName,
                                                             std::unique_ptr<char[]>& masterBuffer,
@@ -120,16 +121,19 @@ class MXDIFF_API MxDiffLib {
                                                               unsigned int diffPosition, bool normalized);
   /// Writes the NUL-terminated `str` (read in the platform default encoding)
   /// to the file `fname` in `encoding`, replacing the file. An empty `str`
-  /// leaves the file untouched. Raises KELAssertError when the file cannot be
-  /// opened.
+  /// leaves the file untouched. The file is replaced as KELFileReplacement
+  /// does (a link there is replaced, never followed). Raises KELAssertError
+  /// naming the file and the reason when it cannot be written completely.
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str);
   /// Writes the `length` bytes at `str` (read in the platform default
   /// encoding; NUL bytes are characters like any other) to the file `fname`
   /// in `encoding`, replacing the file; an empty text leaves an empty file.
   /// Bytes that are not valid in the platform default encoding are written
   /// back unchanged to a byte-oriented encoding, so a text written in the
-  /// platform default encoding is saved byte for byte. Raises KELAssertError
-  /// when the file cannot be opened.
+  /// platform default encoding is saved byte for byte. The file is replaced
+  /// as KELFileReplacement does (a link there is replaced, never followed).
+  /// Raises KELAssertError naming the file and the reason when it cannot be
+  /// written completely.
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
                                        std::size_t length);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "mxdiff/compare/MxDiffLib.h"
@@ -11,6 +10,7 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/KELAssert.h"
+#include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELGuard.h"
 #include "mxdiff/platform/MxGlob.h"
@@ -24,7 +24,8 @@ constexpr const char* kOutputRoot = "../webcontent/bi/";
 constexpr const char* kMastersFolder = "Masters";
 
 // A failing output held in memory is written where it would have been on disk,
-// so that it can be inspected; its folder may not exist yet.
+// so that it can be inspected; its folder may not exist yet. Whatever lies at
+// that path is replaced, never written through.
 void saveInMemoryOutput(const std::string& actualFile, std::stringstream& stream, bool isBinary) {
   std::string directory;
   KELFmDir::splitPath(actualFile, &directory, nullptr);
@@ -34,10 +35,9 @@ void saveInMemoryOutput(const std::string& actualFile, std::stringstream& stream
     MxDiffLib::writeEncodedStringToFile(actualFile.c_str(), "utf-8", content.data(), content.size());
     return;
   }
-  std::ofstream file(actualFile, std::ios::out | std::ios::binary | std::ios::trunc);
   stream.seekg(0);
-  file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  file.flush();
+  const int error = KELFileReplacement::write(actualFile, content.data(), content.size());
+  KEL_ASSERT_NAMED(error == 0, KELFileReplacement::describeFailure(actualFile, error));
 }
 
 // Content delivered a chunk at a time: a file, or an output held in memory.

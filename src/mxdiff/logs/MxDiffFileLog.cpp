@@ -1,5 +1,7 @@
 #include "mxdiff/logs/MxDiffFileLog.h"
 
+#include <cstring>
+
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
@@ -13,16 +15,28 @@ const char* requireFileName(const char* fileName) {
 }  // namespace
 
 MxDiffFileLog::MxDiffFileLog(const char* fileName)
-    : m_file(requireFileName(fileName), std::ios::out | std::ios::trunc) {
+    : m_fileName(requireFileName(fileName)), m_buffer(fileName), m_file(&m_buffer) {
   m_streamLog.open(&m_file);
 }
 
 MxDiffFileLog::~MxDiffFileLog() {
   try {
-    m_streamLog.close();
-    m_file.close();
+    close();
   } catch (...) {
   }
+}
+
+void MxDiffFileLog::close() {
+  if (m_closed) return;
+  m_closed = true;
+  m_streamLog.close();
+  m_buffer.close();
+}
+
+std::string MxDiffFileLog::failure() const {
+  const int error = m_buffer.error();
+  if (error == 0) return std::string();
+  return "cannot write the summary '" + m_fileName + "': " + std::strerror(error);
 }
 
 void MxDiffFileLog::comparisonNotification(const MxDiffResultFailFileMissing& result) {

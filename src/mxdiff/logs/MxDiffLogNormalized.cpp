@@ -1,13 +1,17 @@
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 
-#include <fstream>
+#include <cstring>
+#include <utility>
 
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELGuard.h"
 
 MxDiffLogNormalized::MxDiffLogNormalized() = default;
 
 MxDiffLogNormalized::~MxDiffLogNormalized() = default;
+
+std::vector<std::string> MxDiffLogNormalized::takeFailures() { return std::exchange(m_failures, {}); }
 
 void MxDiffLogNormalized::comparisonNotification(const MxDiffResultFailDiffNormalized& result) {
   KEL_GUARDED([&] {
@@ -18,7 +22,7 @@ void MxDiffLogNormalized::comparisonNotification(const MxDiffResultFailDiffNorma
 
 void MxDiffLogNormalized::writeNormalizedFile(const std::string& baseName, const char* suffix,
                                               const char* text) {
-  std::ofstream file(baseName + suffix, std::ios::out | std::ios::trunc);
-  if (text) file << text;
-  file.close();
+  const std::string path = baseName + suffix;
+  const int error = KELFileReplacement::write(path, text ? text : "", text ? std::strlen(text) : 0);
+  if (error != 0) m_failures.push_back(KELFileReplacement::describeFailure(path, error));
 }

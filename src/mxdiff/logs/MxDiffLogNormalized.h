@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mxdiff/engine/MxDiffListener.h"
 
@@ -13,12 +14,23 @@ class MXDIFF_API MxDiffLogNormalized : public MxDiffListener {
   MxDiffLogNormalized();
   ~MxDiffLogNormalized() override;
 
+  /// Why each text that could not be written since the last call failed, in
+  /// order, one line each ("cannot write '<path>': <reason>"); clears the list.
+  /// A caller that must know that every text was written asks after each
+  /// verification.
+  std::vector<std::string> takeFailures();
+
   using MxDiffListener::comparisonNotification;
 
   // Failed normalized comparisons: both texts, each byte for byte; a missing
-  // text gives an empty file. A file that cannot be created is skipped silently.
+  // text gives an empty file. Each file is written beside its path and then
+  // renamed over it, so a link or another file planted there is replaced,
+  // never written through. A file that cannot be written is left as it was
+  // and recorded for takeFailures(); the other one is still written.
   void comparisonNotification(const MxDiffResultFailDiffNormalized& result) override;
 
  private:
-  static void writeNormalizedFile(const std::string& baseName, const char* suffix, const char* text);
+  void writeNormalizedFile(const std::string& baseName, const char* suffix, const char* text);
+
+  std::vector<std::string> m_failures;
 };

@@ -1,0 +1,96 @@
+#include "cli/RunReports.h"
+
+#include <cstring>
+#include <system_error>
+
+#include "cli/AtomicFile.h"
+#include "cli/ResultReplay.h"
+#include "cli/StartupError.h"
+#include "cli/SuiteRun.h"
+#include "mxdiff/logs/MxDiffFileLog.h"
+#include "mxdiff/platform/KELCheckedFileBuffer.h"
+
+namespace mxcli {
+namespace {
+
+std::optional<ReportTarget> targetOf(const char* option, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  return ReportTarget(option, path);
+}
+
+/// Writes `contents` into the FIFO or device at `path` as it is; 0 or the error number.
+int writeIntoStream(const std::string& path, const std::string& contents) {
+  KELCheckedFileBuffer stream(path.c_str());
+  stream.sputn(contents.data(), static_cast<std::streamsize>(contents.size()));
+  return stream.close();
+}
+
+}  // namespace
+
+RunReports::Targets RunReports::check(const std::string& summaryPath, const std::string& junitPath) {
+  Targets targets{targetOf("--summary", summaryPath), targetOf("--junit", junitPath)};
+  if (targets.summary && targets.junit && targets.summary->isSameFileAs(*targets.junit)) {
+    throw StartupError(StartupError::Cause::Setup, "--summary '" + summaryPath + "' and --junit '" +
+                                                       junitPath +
+                                                       "' name the same file: each report needs its own");
+  }
+  return targets;
+}
+
+RunReports::RunReports(Targets targets) : m_targets(std::move(targets)) {
+  if (!m_targets.summary) return;
+  m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
+  const std::string failure = m_summary->failure();
+  if (!failure.empty()) throw StartupError(StartupError::Cause::Setup, failure);
+}
+
+RunReports::~RunReports() = default;
+
+void RunReports::listenTo(SuiteRun& run) {
+  if (!m_summary) return;
+  run.addListener(m_summary.get());
+  m_summaryHearsRun = true;
+}
+
+void RunReports::add(const TestOutcome& outcome) {
+  if (m_summary && !m_summaryHearsRun) {
+    for (const ResultRecord& result : outcome.results) replayResult(result, *m_summary);
+  }
+  if (m_targets.junit) m_junit.add(outcome);
+}
+
+void RunReports::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
+                                const std::string& why) {
+  if (m_targets.junit) m_junit.addNotVerified(test, formats, why);
+}
+
+bool RunReports::checkSummary(std::ostream& err) {
+  const std::string failure = m_summary ? m_summary->failure() : std::string();
+  if (failure.empty()) return true;
+  if (!m_summaryFailureShown) err << "mxdiff: " << failure << '\n' << std::flush;
+  m_summaryFailureShown = true;
+  return false;
+}
+
+bool RunReports::finish(std::ostream& err) {
+  if (m_summary) m_summary->close();
+  bool written = checkSummary(err);
+  if (!m_targets.junit) return written;
+  const ReportTarget& junit = *m_targets.junit;
+  std::string reason;
+  if (junit.isStream()) {
+    const int error = writeIntoStream(junit.path(), m_junit.document());
+    if (error != 0) reason = std::strerror(error);
+  } else {
+    try {
+      writeFileAtomically(junit.replacedPath(), m_junit.document());
+    } catch (const std::system_error& error) {
+      reason = error.code().message();
+    }
+  }
+  if (reason.empty()) return written;
+  err << "mxdiff: cannot write the JUnit report '" << junit.path() << "': " << reason << '\n' << std::flush;
+  return false;
+}
+
+}  // namespace mxcli

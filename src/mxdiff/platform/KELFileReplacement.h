@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "mxdiff/mxdiff_export.h"
+
+/// Writes a whole file without ever writing through what lies at its path:
+/// the bytes go to a new file beside it ("<name>.mxdiff-<process id>-<n>.tmp"),
+/// which then replaces whatever was there. A link at the path is replaced,
+/// never followed; a regular file replaced keeps its permissions. A reader
+/// sees the old file or the new one, never a part of one. The new file is
+/// not forced to disk: what is written this way is there to be looked at.
+class MXDIFF_API KELFileReplacement {
+ public:
+  /// Makes `path` hold exactly the `size` bytes at `bytes`. Returns 0, or the
+  /// error number of the step that failed (creating, writing, closing or
+  /// renaming the new file); `path` is then unchanged and the new file gone.
+  static int write(const std::string& path, const char* bytes, std::size_t size);
+  /// "cannot write '<path>': <the error's text>", for a failure of write().
+  static std::string describeFailure(const std::string& path, int error);
+};

@@ -1,0 +1,277 @@
+// The built mxdiff executable (MXDIFF_EXE) under faults of its process:
+// standard descriptors closed at start, a standard output that cannot be
+// written, a report where standard output goes, a folder it may not write as
+// another user, and SIGINT or SIGTERM during a run, with and without workers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliRun.h"
+#include "support/FolderWatch.h"
+#include "support/ForkedChild.h"
+#include "support/ParsedXml.h"
+#include "support/TempWorkspace.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A descriptor the started command gets as standard input, output or error;
+/// kClosed leaves that one closed.
+constexpr int kClosed = -1;
+
+/// Starts `program` with `arguments` in the current folder, with `standard`
+/// as its descriptors 0 to 2, and SIGINT and SIGTERM handled as by default
+/// (whatever this process does with them).
+pid_t start(const std::string& program, const std::vector<std::string>& arguments, const int (&standard)[3]) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child != 0) return child;
+  int moved[3];
+  for (int index = 0; index < 3; ++index)
+    moved[index] = standard[index] == kClosed ? kClosed : fcntl(standard[index], F_DUPFD, 10);
+  for (int index = 0; index < 3; ++index) {
+    if (moved[index] == kClosed) {
+      close(index);
+    } else {
+      dup2(moved[index], index);
+      close(moved[index]);
+    }
+  }
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The whole summary is well-formed XML and ends with its closing line.
+void expectClosedSummary(const std::string& summary) {
+  EXPECT_TRUE(ParsedXml(summary).isWellFormed()) << summary;
+  EXPECT_EQ(linesOf(summary).back(), "</TestSummary>") << summary;
+}
+
+class CliBinaryFaults : public testing::Test {
+ protected:
+  /// An HTML test "a/<name>" whose actual output differs from its master after normalization.
+  void writeFailingTest(const std::string& name) const {
+    m_workspace.writeFile("../suite/a/" + name + ".spec", "a report\n");
+    m_workspace.writeFile("../suite/a/Masters/" + name + ".html", "<p>" + name + "</p>\n");
+    m_workspace.writeFile("../webcontent/bi/v5DebugHTML/" + name + ".html", "<p>" + name + " changed</p>\n");
+  }
+
+  /// Runs the command to its end with `standard` as its descriptors 0 to 2.
+  ChildEnd run(const std::vector<std::string>& arguments, const int (&standard)[3]) const {
+    return waitForChild(start(m_executable, arguments, standard));
+  }
+
+  TempWorkspace m_workspace;
+  const std::string m_executable = std::getenv("MXDIFF_EXE");
+};
+
+TEST_F(CliBinaryFaults, ClosedStandardDescriptorsAreNeverTakenForReports) {
+  writeFailingTest("Report");
+  const int nowhere = open("/dev/null", O_RDWR);
+  const struct {
+    const char* name;
+    int standard[3];
+  } rows[] = {
+      {"output closed", {nowhere, kClosed, nowhere}},
+      {"output and error closed", {nowhere, kClosed, kClosed}},
+      {"all three closed", {kClosed, kClosed, kClosed}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ChildEnd end =
+        run({"verify", "-f", "html", "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
+            row.standard);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 1) << "the report failed";
+    const std::vector<std::string> summary = linesOf(m_workspace.readFile("../summary.xml"));
+    ASSERT_EQ(summary.size(), 3u) << m_workspace.readFile("../summary.xml");
+    EXPECT_EQ(summary.front(), "<TestSummary>");
+    EXPECT_EQ(summary[1].rfind("<TestCaseFailureDiff>", 0), 0u) << summary[1];
+    EXPECT_EQ(summary.back(), "</TestSummary>");
+    EXPECT_TRUE(ParsedXml(m_workspace.readFile("../junit.xml")).isWellFormed());
+  }
+  close(nowhere);
+}
+
+TEST_F(CliBinaryFaults, StandardOutputThatCannotBeWrittenStopsTheRunWithExitStatusTwo) {
+  for (const char* name : {"Report1", "Report2", "Report3"}) writeFailingTest(name);
+  int closedPipe[2];
+  ASSERT_EQ(pipe(closedPipe), 0);
+  close(closedPipe[0]);
+  const int full = open("/dev/full", O_WRONLY);
+  const struct {
+    const char* name;
+    int output;
+    std::string reason;
+  } rows[] = {{"a full device", full, "No space left on device"},
+              {"a closed pipe", closedPipe[1], "Broken pipe"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const ChildEnd end =
+        run({"verify", "-f", "html", "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
+            {STDIN_FILENO, row.output, errors});
+    close(errors);
+
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 2);
+    EXPECT_EQ(readFile("../errors.txt"),
+              "mxdiff: the run was stopped: standard output cannot be written: 2 of 3 tests not verified\n"
+              "mxdiff: cannot write to standard output: " +
+                  row.reason + "\n");
+    expectClosedSummary(m_workspace.readFile("../summary.xml"));
+    const ParsedXml junit(m_workspace.readFile("../junit.xml"));
+    EXPECT_TRUE(junit.isWellFormed()) << junit.error();
+    EXPECT_EQ(junit.attributesOf("skipped", "message").size(), 2u);
+  }
+  close(full);
+  close(closedPipe[1]);
+}
+
+TEST_F(CliBinaryFaults, AReportWhereStandardOutputGoesIsRefused) {
+  writeFailingTest("Report");
+  for (const char* option : {"--summary", "--junit"}) {
+    SCOPED_TRACE(option);
+    const int log = open("../log.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const ChildEnd end =
+        run({"verify", "-f", "html", option, "../log.txt", "../suite"}, {STDIN_FILENO, log, log});
+    close(log);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 2);
+    EXPECT_EQ(readFile("../log.txt"), std::string("mxdiff: cannot write the ") + option +
+                                          " file '../log.txt': standard output goes to it\n");
+  }
+}
+
+TEST_F(CliBinaryFaults, NormalizedTextThatAnotherUserMayNotWriteIsAnError) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the command as nobody";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+  writeFailingTest("Report");
+  // The workspace is open to everyone; the output folder may be read, not written.
+  fs::permissions(fs::path(m_workspace.path()).parent_path(), fs::perms::all);
+  fs::permissions("../webcontent/bi/v5DebugHTML", fs::perms::owner_all | fs::perms::group_read |
+                                                      fs::perms::group_exec | fs::perms::others_read |
+                                                      fs::perms::others_exec);
+  const Finished finished =
+      runExecutable("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", m_executable,
+                                         "verify", "-f", "html", "--normalized", "../suite"});
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_EQ(finished.err,
+            "ERROR  html  ../suite/a/Report.spec: cannot write "
+            "'../webcontent/bi/v5DebugHTML/Report.html.normalized_master': Permission denied\n"
+            "ERROR  html  ../suite/a/Report.spec: cannot write "
+            "'../webcontent/bi/v5DebugHTML/Report.html.normalized_actual': Permission denied\n");
+  EXPECT_EQ(linesOf(finished.out).back(), "0 passed, 3 failed");
+}
+
+// A PDF comparison whose interpreter stands still until released: the
+// command is stopped while a test is being verified. Without workers, it
+// finishes that test and starts no other; with workers, it ends them.
+class CliStopSignals : public CliBinaryFaults {
+ protected:
+  CliStopSignals() : m_signals(fs::path(m_workspace.path()).parent_path() / "signals") {
+    fs::create_directories(m_signals);
+    for (const char* name : {"P1", "P2", "P3"}) {
+      m_workspace.writeFile(std::string("../suite/b/") + name + ".spec", "a report\n");
+      m_workspace.writeFile(std::string("../suite/b/Masters/PDF/") + name + ".pdf", "%PDF\n");
+      m_workspace.writeFile(std::string("../webcontent/bi/v5DebugPDF/") + name + ".pdf", "%PDF\n");
+    }
+    // Says which process started it, then waits for the release.
+    m_workspace.writeFile("../signals/interpreter",
+                          "#!/bin/sh\n"
+                          "echo $PPID >> '" +
+                              (m_signals / "started").string() +
+                              "'\n"
+                              "while [ ! -e '" +
+                              (m_signals / "release").string() + "' ]; do sleep 0.05; done\n");
+    fs::permissions(m_signals / "interpreter", fs::perms::owner_all);
+  }
+  ~CliStopSignals() override { release(); }
+
+  void release() const { std::ofstream(m_signals / "release").put('\n'); }
+
+  /// The processes that started an interpreter.
+  std::vector<pid_t> starters() const {
+    std::vector<pid_t> pids;
+    std::ifstream in(m_signals / "started");
+    for (pid_t pid; in >> pid;) pids.push_back(pid);
+    return pids;
+  }
+
+  const fs::path m_signals;
+};
+
+TEST_F(CliStopSignals, RunEndsItsWorkersClosesItsReportsAndExitsWith128PlusTheSignal) {
+  const struct {
+    int signal;
+    const char* jobs;
+    std::size_t notVerified;  // with workers, every test was still being verified or waiting
+  } rows[] = {{SIGINT, "1", 2}, {SIGTERM, "1", 2}, {SIGINT, "2", 3}, {SIGTERM, "2", 3}};
+  for (const auto& row : rows) {
+    const std::string signalName =
+        "signal " + std::to_string(row.signal) + " (" + strsignal(row.signal) + ")";
+    SCOPED_TRACE(signalName + ", -j " + row.jobs);
+    fs::remove(m_signals / "started");
+    fs::remove(m_signals / "release");
+    const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int output = open("../output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    FolderWatch watch(m_signals.string(), IN_CLOSE_WRITE);
+    const pid_t command =
+        start(m_executable,
+              {"verify", "-f", "pdf", "-j", row.jobs, "--python", (m_signals / "interpreter").string(),
+               "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
+              {STDIN_FILENO, output, errors});
+    close(errors);
+    close(output);
+    ASSERT_FALSE(watch.waitFor(1, 30000).empty()) << "no interpreter started";
+    kill(command, row.signal);
+    // Without workers the command waits for the test being verified.
+    if (std::string(row.jobs) == "1") release();
+    const ChildEnd end = waitForChild(command);
+
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 128 + row.signal);
+    for (const pid_t starter : starters()) {
+      EXPECT_TRUE(starter == command || (kill(starter, 0) != 0 && errno == ESRCH))
+          << "worker " << starter << " outlived the command";
+    }
+    release();
+    EXPECT_EQ(linesOf(readFile("../errors.txt")).back(), "mxdiff: the run was stopped by " + signalName +
+                                                             ": " + std::to_string(row.notVerified) +
+                                                             " of 3 tests not verified");
+    const std::string summary = m_workspace.readFile("../summary.xml");
+    expectClosedSummary(summary);
+    EXPECT_EQ(linesOf(summary).size(), 2 + 3 - row.notVerified);
+    const ParsedXml junit(m_workspace.readFile("../junit.xml"));
+    EXPECT_TRUE(junit.isWellFormed()) << junit.error();
+    EXPECT_EQ(junit.attributesOf("testsuite", "name").size(), 3u);
+    EXPECT_EQ(
+        junit.attributesOf("skipped", "message"),
+        std::vector<std::string>(row.notVerified, "not verified: the run was stopped by " + signalName));
+  }
+}
+
+}  // namespace
