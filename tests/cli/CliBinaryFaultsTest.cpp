@@ -199,9 +199,10 @@ class CliStopSignals : public CliBinaryFaults {
       m_workspace.writeFile(std::string("../suite/b/Masters/PDF/") + name + ".pdf", "%PDF\n");
       m_workspace.writeFile(std::string("../webcontent/bi/v5DebugPDF/") + name + ".pdf", "%PDF\n");
     }
-    // Says which process started it, then waits for the release.
+    // Passes the self-check; otherwise says which process started it, then waits for the release.
     m_workspace.writeFile("../signals/interpreter",
                           "#!/bin/sh\n"
+                          "[ \"$2\" = --self-check ] && exit 0\n"
                           "echo $PPID >> '" +
                               (m_signals / "started").string() +
                               "'\n"
