@@ -9,9 +9,12 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mxdiff/platform/KELProcess.h"
+#include "mxdiff/platform/KELStopRequest.h"
+#include "support/ForkedChild.h"
 #include "support/TempWorkspace.h"
 
 namespace {
@@ -62,6 +65,8 @@ const char* kindName(Kind kind) {
       return "could not start";
     case Kind::TimedOut:
       return "timed out";
+    case Kind::Stopped:
+      return "stopped";
     case Kind::Unobserved:
       return "unobserved";
   }
@@ -236,6 +241,31 @@ TEST(KELProcessApart, AProgramReapedByTheSystemIsUnobservedNotAwaitedForever) {
   const SignalDisposition reapedBySystem(SIGCHLD, SIG_IGN);
   expectEnd(KELProcess::runApart({"sh", "-c", "exit 0"}, milliseconds(30000), 4096), Kind::Unobserved, ECHILD,
             "");
+}
+
+// A stop requested while a program runs ends the wait as the time limit does,
+// with everything the program started. The request is process-wide: a child makes it.
+TEST(KELProcessApart, AStopRequestEndsTheProgramAndItsGroup) {
+  TempWorkspace workspace;
+  const ChildAnswer answer = askChild(
+      [] {
+        KELStopRequest::prepare();
+        std::thread stopSoon([] {
+          std::this_thread::sleep_for(milliseconds(200));
+          KELStopRequest::request(SIGTERM);
+        });
+        const KELProcessEnd end = KELProcess::runApart(
+            {"sh", "-c", "sleep 60 & echo $! > left.pid; sleep 60"}, milliseconds(60000), 4096);
+        stopSoon.join();
+        return std::string(kindName(end.kind));
+      },
+      30);
+  EXPECT_EQ(answer.text, "stopped");
+  std::string left = workspace.readFile("left.pid");
+  ASSERT_FALSE(left.empty());
+  left.pop_back();
+  for (int attempt = 0; attempt < 1000 && !hasEnded(left); ++attempt) usleep(1000);
+  EXPECT_TRUE(hasEnded(left)) << "process " << left << " still runs";
 }
 
 }  // namespace

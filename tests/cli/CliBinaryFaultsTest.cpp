@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliRun.h"
@@ -249,9 +252,22 @@ TEST_F(CliStopSignals, RunEndsItsWorkersClosesItsReportsAndExitsWith128PlusTheSi
     close(output);
     ASSERT_FALSE(watch.waitFor(1, 30000).empty()) << "no interpreter started";
     kill(command, row.signal);
-    // Without workers the command waits for the test being verified.
-    if (std::string(row.jobs) == "1") release();
+    // The script being run is stopped with the run, never waited for; should the
+    // command wait all the same, the release after a while keeps the test from hanging.
+    std::atomic<bool> ended{false};
+    std::atomic<bool> waitedForTheScript{false};
+    std::thread releaseLater([&] {
+      for (int tenths = 0; tenths < 300 && !ended; ++tenths)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!ended) {
+        waitedForTheScript = true;
+        release();
+      }
+    });
     const ChildEnd end = waitForChild(command);
+    ended = true;
+    releaseLater.join();
+    EXPECT_FALSE(waitedForTheScript) << "the command waited for the script to end";
 
     EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
     EXPECT_EQ(end.code, 128 + row.signal);

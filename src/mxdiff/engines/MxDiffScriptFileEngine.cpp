@@ -51,6 +51,8 @@ std::string whyNoVerdict(const KELProcessEnd& end, const std::string& interprete
       return interpreter + " could not be started: " + std::strerror(end.code);
     case KELProcessEnd::Kind::TimedOut:
       return "no result within " + std::to_string(timeLimit.count()) + " s: the script was stopped";
+    case KELProcessEnd::Kind::Stopped:
+      return "the run was stopped before the script ended";
     case KELProcessEnd::Kind::Unobserved:
       break;
   }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "mxdiff/platform/KELStopRequest.h"
+
 extern char** environ;
 
 namespace {
@@ -210,10 +212,11 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
       return end;
     }
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) {
+    const bool stopRequested = KELStopRequest::signal() != 0;
+    if (now >= deadline || stopRequested) {
       killpg(child, SIGKILL);
       reap(child);
-      end.kind = KELProcessEnd::Kind::TimedOut;
+      end.kind = stopRequested ? KELProcessEnd::Kind::Stopped : KELProcessEnd::Kind::TimedOut;
       end.code = 0;
       end.errorOutput = std::move(errorOutput.kept());
       return end;

@@ -14,6 +14,7 @@ struct KELProcessEnd {
     Signalled,      ///< a signal ended it; `code` is the signal number
     CouldNotStart,  ///< it never ran; `code` is the errno saying why
     TimedOut,       ///< the time limit passed first; its process group was killed
+    Stopped,        ///< a stop was requested (KELStopRequest) first; its process group was killed
     Unobserved      ///< its end could not be waited for; `code` is the errno saying why
   };
 
@@ -40,8 +41,9 @@ class MXDIFF_API KELProcess {
   /// so the program never blocks on it. When the program has not ended within
   /// `timeLimit`, every process of its group is killed (SIGKILL) and the
   /// program reaped; when it ends first, the processes it left in its group
-  /// are killed. Never waits for its standard error to close, which processes
-  /// it started may hold open. Empty `arguments` could not start (EINVAL).
+  /// are killed. A stop requested through KELStopRequest ends the wait as the
+  /// time limit does. Never waits for its standard error to close, which
+  /// processes it started may hold open. Empty `arguments` could not start (EINVAL).
   /// Blocks the calling thread.
   static KELProcessEnd runApart(const std::vector<std::string>& arguments,
                                 std::chrono::milliseconds timeLimit, std::size_t errorOutputLimit);
