@@ -8,30 +8,40 @@
 namespace mxcli {
 namespace {
 
+/// An output that no master checks, reported but not counted as a failure.
+bool isSkipped(const ResultRecord& result, NewOutputPolicy newOutputs) {
+  return result.kind == ResultKind::NewOutput && newOutputs == NewOutputPolicy::Warn;
+}
+
 struct Counts {
   std::size_t tests = 0;
   std::size_t failures = 0;
   std::size_t errors = 0;
+  std::size_t skipped = 0;
 
-  void add(const ResultRecord& result) {
+  void add(const ResultRecord& result, NewOutputPolicy newOutputs) {
     ++tests;
     if (result.isError()) {
       ++errors;
+    } else if (isSkipped(result, newOutputs)) {
+      ++skipped;
     } else if (!result.isPassed()) {
       ++failures;
     }
   }
+  void add(const TestOutcome& outcome, NewOutputPolicy newOutputs) {
+    if (outcome.hasNoMasters()) {
+      ++tests;
+      ++skipped;
+    }
+    for (const ResultRecord& result : outcome.results) add(result, newOutputs);
+  }
 };
-
-Counts countOf(const TestOutcome& outcome) {
-  Counts counts;
-  for (const ResultRecord& result : outcome.results) counts.add(result);
-  return counts;
-}
 
 std::string countAttributes(const Counts& counts) {
   return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
-         "\" errors=\"" + std::to_string(counts.errors) + "\"";
+         "\" errors=\"" + std::to_string(counts.errors) + "\" skipped=\"" + std::to_string(counts.skipped) +
+         "\"";
 }
 
 /// The test file as a dotted class name, the way CI servers group test cases:
@@ -52,21 +62,40 @@ std::string className(const std::string& test) {
 
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result) {
-  const std::string name = result.kind == ResultKind::Error ? result.format + ": error"
-                                                            : result.format + ": " + fileName(result.master);
+std::string messageOf(const ResultRecord& result) {
+  const std::string kind = describe(result.kind);
+  if (result.kind == ResultKind::NewOutput)
+    return kind + ": " + result.actual + " (its master would be " + result.master + ")";
+  const std::string because = result.reason.empty() ? "" : ": " + result.reason;
+  return kind + because + ": " + result.master + " vs " + result.actual;
+}
+
+void writeTestCaseStart(std::ostream& xml, const std::string& testClass, const std::string& name) {
   xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\"" << xmlEscape(name) << "\"";
+}
+
+void writeNoMasters(std::ostream& xml, const std::string& testClass) {
+  writeTestCaseStart(xml, testClass, "no masters");
+  xml << ">\n      <skipped message=\"no masters for the selected formats\"/>\n    </testcase>\n";
+}
+
+void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result,
+                   NewOutputPolicy newOutputs) {
+  writeTestCaseStart(xml, testClass,
+                     result.kind == ResultKind::Error ? result.format + ": error"
+                                                      : result.format + ": " + fileName(result.master));
   if (result.isPassed()) {
     xml << "/>\n";
     return;
   }
   xml << ">\n";
-  if (result.kind == ResultKind::Error) {
+  if (isSkipped(result, newOutputs)) {
+    xml << "      <skipped message=\"" << xmlEscape(messageOf(result)) << "\"/>\n";
+  } else if (result.kind == ResultKind::Error) {
     xml << "      <error type=\"error\" message=\"" << xmlEscape(result.errorMessage) << "\">"
         << xmlEscape(result.errorDetail) << "</error>\n";
   } else {
     const std::string kind = describe(result.kind);
-    const std::string because = result.reason.empty() ? "" : ": " + result.reason;
     std::string details = "master: " + result.master + "\nactual: " + result.actual + "\n";
     if (result.excerpt) {
       details += "\nfirst difference at byte " + std::to_string(result.excerpt->position) +
@@ -76,33 +105,30 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
     // A comparison that could not run says nothing about the contents: an error, not a failure.
     const char* element = result.isError() ? "error" : "failure";
     xml << "      <" << element << " type=\"" << xmlEscape(kind) << "\" message=\""
-        << xmlEscape(kind + because + ": " + result.master + " vs " + result.actual) << "\">"
-        << xmlEscape(details) << "</" << element << ">\n";
+        << xmlEscape(messageOf(result)) << "\">" << xmlEscape(details) << "</" << element << ">\n";
   }
   xml << "    </testcase>\n";
 }
 
 }  // namespace
 
+JUnitReport::JUnitReport(NewOutputPolicy newOutputs) : m_newOutputs(newOutputs) {}
+
 void JUnitReport::add(const TestOutcome& outcome) { m_outcomes.push_back(outcome); }
 
 std::string JUnitReport::document() const {
   Counts total;
-  for (const TestOutcome& outcome : m_outcomes) {
-    for (const ResultRecord& result : outcome.results) total.add(result);
-  }
+  for (const TestOutcome& outcome : m_outcomes) total.add(outcome, m_newOutputs);
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<testsuites name=\"mxdiff\"" << countAttributes(total) << ">\n";
   for (const TestOutcome& outcome : m_outcomes) {
-    xml << "  <testsuite name=\"" << xmlEscape(outcome.test) << "\"" << countAttributes(countOf(outcome));
-    if (outcome.results.empty()) {
-      xml << "/>\n";
-      continue;
-    }
-    xml << ">\n";
+    Counts counts;
+    counts.add(outcome, m_newOutputs);
+    xml << "  <testsuite name=\"" << xmlEscape(outcome.test) << "\"" << countAttributes(counts) << ">\n";
     const std::string testClass = className(outcome.test);
-    for (const ResultRecord& result : outcome.results) writeTestCase(xml, testClass, result);
+    if (outcome.hasNoMasters()) writeNoMasters(xml, testClass);
+    for (const ResultRecord& result : outcome.results) writeTestCase(xml, testClass, result, m_newOutputs);
     xml << "  </testsuite>\n";
   }
   xml << "</testsuites>\n";

@@ -12,7 +12,8 @@ namespace mxcli {
 
 void MasterAcceptor::add(const TestOutcome& outcome) {
   for (const ResultRecord& result : outcome.results) {
-    if (result.isPassed() || result.isError()) continue;
+    // An output that no master checks was never compared.
+    if (result.isPassed() || result.isError() || result.kind == ResultKind::NewOutput) continue;
     if (!m_masters.insert(result.master).second) continue;
     m_candidates.push_back({result.kind, result.master, result.actual});
   }

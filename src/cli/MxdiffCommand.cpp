@@ -128,7 +128,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     if (error)
       throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
   }
-  const std::vector<std::string> tests = options.shard.select(discoverTests(options.tests, options.testGlob));
+  const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
+  const std::vector<std::string> tests = options.shard.select(suite);
   checkWritable("--summary", options.summaryPath);
   checkWritable("--junit", options.junitPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
@@ -147,6 +148,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     return 0;
   });
   if (normalized) run->addListener(normalized.get());
+  if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   const bool summaryReplays = summary && workers > 1;
   if (summary && !summaryReplays) run->addListener(summary.get());
@@ -157,8 +159,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   style.width = console.width;
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
-  ConsoleReporter reporter(console.out, console.err, style);
-  JUnitReport junit;
+  ConsoleReporter reporter(console.out, console.err, style, options.newOutputs);
+  JUnitReport junit(options.newOutputs);
   MasterAcceptor acceptor;
   const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
   const auto finished = [&](const TestOutcome& outcome) {

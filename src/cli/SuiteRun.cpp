@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace mxcli {
@@ -14,12 +15,18 @@ SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings 
   // Built together and destroyed together: text engines share one pattern catalogue.
   m_formats.reserve(formats.size());
   for (const FormatRow* row : formats) m_formats.push_back({row, row->makeEngine(m_settings)});
-  for (Format& format : m_formats)
+  for (Format& format : m_formats) {
+    if (format.built.fileEngine) format.built.fileEngine->setDirectoryCache(&m_directories);
     m_registry.registerDiffEngine(format.row->format, format.built.engine.get());
+  }
   m_registry.addListener(&m_collector);
 }
 
 void SuiteRun::addListener(MxDiffListener* listener) { m_registry.addListener(listener); }
+
+void SuiteRun::reportNewOutputs(const std::vector<std::string>& suite) {
+  m_newOutputs.emplace(suite, m_directories);
+}
 
 TestOutcome SuiteRun::verifyTest(const std::string& test) {
   TestOutcome outcome{test, {}};
@@ -32,6 +39,7 @@ TestOutcome SuiteRun::verifyTest(const std::string& test) {
 
 std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, std::size_t format) {
   const FormatRow& row = *m_formats.at(format).row;
+  MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
   m_collector.startFormat(row.name);
   try {
     m_registry.verifyOutput(row.format, test.c_str(), nullptr);
@@ -40,7 +48,12 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
   } catch (const std::exception& error) {
     m_collector.recordError(error.what(), std::string());
   }
-  return m_collector.takeResults();
+  std::vector<ResultRecord> results = m_collector.takeResults();
+  if (m_newOutputs && fileEngine) {
+    std::vector<ResultRecord> newOutputs = m_newOutputs->find(test, row.name, *fileEngine);
+    std::move(newOutputs.begin(), newOutputs.end(), std::back_inserter(results));
+  }
+  return results;
 }
 
 }  // namespace mxcli

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/FormatCatalogue.h"
+#include "cli/NewOutputFinder.h"
 #include "cli/ResultCollector.h"
 #include "cli/ResultRecord.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
+#include "mxdiff/platform/MxDirectoryCache.h"
 
 namespace mxcli {
 
 /// The engines of one run, registered with their listeners, and the loop body
 /// that verifies one test file with every selected format. Tests are
 /// independent of each other: each call gives the whole outcome of its test.
+/// A run lists each folder once, when it first needs it: files added to a
+/// folder later in the run are not seen.
 class SuiteRun {
  public:
   /// Builds the engine of every row from `settings` and registers it under the
@@ -24,6 +29,10 @@ class SuiteRun {
 
   /// Adds a further listener of every result; not owned, it must outlive the run.
   void addListener(MxDiffListener* listener);
+  /// From now on, each format of a file engine gives a NewOutput record for
+  /// each output of the test that no master checks, after its results.
+  /// `suite` is every test of the run, before sharding (see NewOutputFinder).
+  void reportNewOutputs(const std::vector<std::string>& suite);
 
   /// Verifies `test` with every format, in row order. An error the library
   /// raises ends that format for this test and is recorded as an Error result.
@@ -44,6 +53,8 @@ class SuiteRun {
 
   EngineSettings m_settings;  // first: the engines may point into it
   ResultCollector m_collector;
+  MxDirectoryCache m_directories;  // before the engines, which list through it
+  std::optional<NewOutputFinder> m_newOutputs;
   std::vector<Format> m_formats;
   MxDiffEngineRegistry m_registry;
 };

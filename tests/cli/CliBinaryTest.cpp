@@ -29,7 +29,7 @@ TEST(CliBinary, VersionAndHelp) {
        {"-C, --directory DIR", "-f, --format LIST", "--tests GLOB", "--suffix S", "--sub-folder NAME",
         "--cgs-type NAME", "--cgs-master-dir DIR", "--cgs-suffix S", "--prp-type NAME",
         "--prp-master-dir DIR", "--summary FILE", "--junit FILE", "--normalized", "--accept", "--python CMD",
-        "-j, --jobs N", "--shard K/N", "NO_COLOR"}) {
+        "-j, --jobs N", "--shard K/N", "--new-outputs fail|warn|ignore", "NO_COLOR"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -67,7 +67,7 @@ TEST(CliBinary, VerifyWithoutMastersPassesAndWritesItsJUnitReport) {
   workspace.writeFile("../suite/a/Report.spec", "a report\n");
   const Finished finished = runMxdiff({"verify", "--junit", "../junit.xml", "../suite"});
   EXPECT_EQ(finished.status, 0) << finished.err;
-  EXPECT_EQ(finished.out, "0 passed, 0 failed\n");
+  EXPECT_EQ(finished.out, "WARN  ../suite/a/Report.spec: no masters\n0 passed, 0 failed\n");
   EXPECT_EQ(finished.err, "mxdiff: warning: no masters found for the selected formats\n");
   EXPECT_NE(workspace.readFile("../junit.xml").find("<testsuite name=\"../suite/a/Report.spec\""),
             std::string::npos);
