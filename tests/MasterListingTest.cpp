@@ -235,25 +235,30 @@ TEST(MasterListing, DirectoryCacheListsEachFolderOnceForTheRun) {
                                      "../webcontent/bi/v5DebugHTML/Second_2.html"});
 }
 
-TEST(MasterListing, DirectoryListingKeepsNamesInByteOrderAndMatchesPatterns) {
+TEST(MasterListing, DirectoryListingMatchesPatternsInByteOrder) {
   TempWorkspace workspace;
   for (const char* name : {"R_b.nao", "R.nao", "Q.nao", "R_a.nao", "RSummary.nao", "S.nao", "R.html"})
     workspace.writeFile(std::string("m/") + name, "x");
   fs::create_directory("m/R_dir.nao");
 
-  const MxDirectoryListing listing = MxDirectoryListing::read("m");
+  MxDirectoryListing listing = MxDirectoryListing::read("m");
   EXPECT_EQ(listing.getError(), 0);
   EXPECT_FALSE(listing.isUnreadable());
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "as read");
+    if (sorted) listing.sortNames();
+    EXPECT_EQ(listing.getMatchingNames("R*.nao"),
+              (std::vector<std::string>{"R.nao", "RSummary.nao", "R_a.nao", "R_b.nao", "R_dir.nao"}));
+    EXPECT_EQ(listing.getMatchingNames("R_*.nao"),
+              (std::vector<std::string>{"R_a.nao", "R_b.nao", "R_dir.nao"}));
+    EXPECT_EQ(listing.getMatchingNames("*.html"), std::vector<std::string>{"R.html"});
+    EXPECT_EQ(listing.getMatchingNames("R.nao"), std::vector<std::string>{"R.nao"});
+    EXPECT_EQ(listing.getMatchingNames("T*"), std::vector<std::string>{});
+    EXPECT_TRUE(listing.contains("R_a.nao"));
+    EXPECT_FALSE(listing.contains("R_c.nao"));
+  }
   EXPECT_EQ(listing.getNames(), (std::vector<std::string>{"Q.nao", "R.html", "R.nao", "RSummary.nao",
                                                           "R_a.nao", "R_b.nao", "R_dir.nao", "S.nao"}));
-  EXPECT_EQ(listing.getMatchingNames("R*.nao"),
-            (std::vector<std::string>{"R.nao", "RSummary.nao", "R_a.nao", "R_b.nao", "R_dir.nao"}));
-  EXPECT_EQ(listing.getMatchingNames("R_*.nao"),
-            (std::vector<std::string>{"R_a.nao", "R_b.nao", "R_dir.nao"}));
-  EXPECT_EQ(listing.getMatchingNames("*.html"), std::vector<std::string>{"R.html"});
-  EXPECT_EQ(listing.getMatchingNames("R.nao"), std::vector<std::string>{"R.nao"});
-  EXPECT_TRUE(listing.contains("R_a.nao"));
-  EXPECT_FALSE(listing.contains("R_c.nao"));
 
   const struct {
     const char* path;

@@ -109,7 +109,7 @@ void MxDiffFileEngine::verifyOutput(const MxDiffListenerSet& listeners, const ch
   KEL_ASSERT(testName);
   const std::string glob = getMasterFileGlobExpression(testName);
   // Without a cache for the run, the folder is still read once per verification.
-  MxDirectoryCache cacheForCall;
+  MxDirectoryCache cacheForCall(MxDirectoryCache::FEW_LOOKUPS);
   const DirectoryCacheForCall useCache(m_directoryCache, cacheForCall);
   const MxGlob::Parts parts = MxGlob::split(glob);
   const MxDirectoryListing& listing = m_directoryCache->getListing(parts.folder);

@@ -29,8 +29,12 @@ MxDirectoryListing MxDirectoryListing::read(const std::string& path) {
   closedir(folder);
   // Half a listing is no listing: a reader must not take the missing names for absent files.
   if (listing.m_error != 0) listing.m_names.clear();
-  std::sort(listing.m_names.begin(), listing.m_names.end());
   return listing;
+}
+
+void MxDirectoryListing::sortNames() {
+  if (!m_sorted) std::sort(m_names.begin(), m_names.end());
+  m_sorted = true;
 }
 
 bool MxDirectoryListing::isUnreadable() const { return m_error != 0 && m_error != ENOENT; }
@@ -40,17 +44,28 @@ std::string MxDirectoryListing::getErrorMessage() const {
 }
 
 std::vector<std::string> MxDirectoryListing::getMatchingNames(const std::string& pattern) const {
-  // Every match begins with the pattern's text before its first wildcard:
-  // only the names from there on are looked at.
+  // Every match begins with the pattern's text before its first wildcard.
   const std::string prefix = pattern.substr(0, pattern.find('*'));
+  const auto beginsLikePattern = [&prefix](const std::string& name) {
+    return name.compare(0, prefix.size(), prefix) == 0;
+  };
   std::vector<std::string> matching;
-  for (auto name = std::lower_bound(m_names.begin(), m_names.end(), prefix);
-       name != m_names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
-    if (MxGlob::matches(pattern, *name)) matching.push_back(*name);
+  if (m_sorted) {
+    // Sorted names that begin so are next to each other.
+    for (auto name = std::lower_bound(m_names.begin(), m_names.end(), prefix);
+         name != m_names.end() && beginsLikePattern(*name); ++name) {
+      if (MxGlob::matches(pattern, *name)) matching.push_back(*name);
+    }
+  } else {
+    for (const std::string& name : m_names) {
+      if (beginsLikePattern(name) && MxGlob::matches(pattern, name)) matching.push_back(name);
+    }
+    std::sort(matching.begin(), matching.end());
   }
   return matching;
 }
 
 bool MxDirectoryListing::contains(const std::string& name) const {
-  return std::binary_search(m_names.begin(), m_names.end(), name);
+  return m_sorted ? std::binary_search(m_names.begin(), m_names.end(), name)
+                  : std::find(m_names.begin(), m_names.end(), name) != m_names.end();
 }

@@ -5,8 +5,8 @@
 
 #include "mxdiff/mxdiff_export.h"
 
-/// The names in one folder, read at one moment and kept in byte order, so that
-/// many patterns can be matched against one reading of a large folder.
+/// The names in one folder, read at one moment, so that many patterns can be
+/// matched against one reading of a large folder.
 class MXDIFF_API MxDirectoryListing {
  public:
   /// Reads the folder `path` (without "." and ".."). A folder that does not
@@ -24,7 +24,12 @@ class MXDIFF_API MxDirectoryListing {
   /// "cannot list <path>: <reason>", for an unreadable folder.
   std::string getErrorMessage() const;
 
-  /// Every name, in byte order.
+  /// Puts the names in byte order, so that each lookup below looks only at
+  /// the names that begin like its pattern: worth it for a listing that
+  /// serves many lookups, not for one that serves a single pattern.
+  void sortNames();
+
+  /// Every name, in the order the folder gave them until sortNames() was called.
   const std::vector<std::string>& getNames() const { return m_names; }
   /// The names matching `pattern` ("*" is the only wildcard), in byte order.
   std::vector<std::string> getMatchingNames(const std::string& pattern) const;
@@ -34,4 +39,5 @@ class MXDIFF_API MxDirectoryListing {
   std::string m_path;
   int m_error = 0;
   std::vector<std::string> m_names;
+  bool m_sorted = false;
 };
