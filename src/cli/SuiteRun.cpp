@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 
+#include "cli/ResultReplay.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/platform/KELThrowable.h"
 
@@ -22,7 +23,10 @@ SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings 
   m_registry.addListener(&m_collector);
 }
 
-void SuiteRun::addListener(MxDiffListener* listener) { m_registry.addListener(listener); }
+void SuiteRun::addListener(MxDiffListener* listener) {
+  m_registry.addListener(listener);
+  m_listeners.insert(listener);
+}
 
 void SuiteRun::reportNewOutputs(const std::vector<std::string>& suite) {
   m_newOutputs.emplace(suite, m_directories);
@@ -51,6 +55,11 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
   std::vector<ResultRecord> results = m_collector.takeResults();
   if (m_newOutputs && fileEngine) {
     std::vector<ResultRecord> newOutputs = m_newOutputs->find(test, row.name, *fileEngine);
+    // Listeners hear an output folder that cannot be listed as they hear the library's errors;
+    // new outputs are the command's alone, and replayResult delivers none.
+    for (const ResultRecord& found : newOutputs) {
+      for (MxDiffListener* listener : m_listeners) replayResult(found, *listener);
+    }
     std::move(newOutputs.begin(), newOutputs.end(), std::back_inserter(results));
   }
   return results;

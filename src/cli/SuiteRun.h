@@ -53,6 +53,7 @@ class SuiteRun {
 
   EngineSettings m_settings;  // first: the engines may point into it
   ResultCollector m_collector;
+  MxDiffListenerSet m_listeners;   // those added, who hear the run's own errors too
   MxDirectoryCache m_directories;  // before the engines, which list through it
   std::optional<NewOutputFinder> m_newOutputs;
   std::vector<Format> m_formats;

@@ -209,6 +209,15 @@ TEST_F(CliListing, OutputFolderThatCannotBeListedIsAnErrorUnlessNewOutputsAreIgn
                 "0 passed, 2 failed"}));
   EXPECT_EQ(linesOf(verify({"-f", "html", "--new-outputs", "ignore", "../suite"}).out),
             (std::vector<std::string>{missing, "0 passed, 1 failed"}));
+
+  // The summary records the error as it records the library's, with one process or several.
+  writeTest("b/S");
+  const CliRun one = verify({"-f", "html", "--summary", "../summary.xml", "../suite"});
+  const std::string summary = m_workspace.readFile("../summary.xml");
+  EXPECT_NE(summary.find("../webcontent/bi/v5DebugHTML/S*.html"), std::string::npos) << summary;
+  const CliRun two = verify({"-f", "html", "--summary", "../summary.xml", "-j", "2", "../suite"});
+  EXPECT_EQ(two.out, one.out);
+  EXPECT_EQ(m_workspace.readFile("../summary.xml"), summary);
 }
 
 TEST_F(CliListing, TestFolderThatCannotBeReadIsASetupError) {
