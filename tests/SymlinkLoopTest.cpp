@@ -1,7 +1,8 @@
 // Symbolic links that loop where the engines look for masters: a masters
 // folder that is a link to itself or to its own parent, and master names that
 // are looping links. The glob lists the regular files of one folder only, so
-// every engine finishes with one result per real master and never hangs.
+// every engine finishes and never hangs, with one result per real master and
+// an error for each looping link it cannot follow.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,14 +65,17 @@ class MastersFolderLinks : public ::testing::Test {
   FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
 };
 
-TEST_F(MastersFolderLinks, EveryEngineFindsNothingInAMastersFolderThatLinksToItself) {
+// A masters folder that cannot be listed is an error, never a report without masters.
+TEST_F(MastersFolderLinks, EveryEngineReportsAMastersFolderThatLinksToItself) {
   fs::create_directories("suite");
   fs::create_directory_symlink("Masters", "suite/Masters");
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
     const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
     m_workspace.writeFile(probe->pairFor(kTestName).actual, "same\n");
-    EXPECT_EQ(verify(*probe), std::vector<std::string>{});
+    const std::string glob = probe->glob(kTestName);
+    const std::string outputGlob = probe->outputDirectory() + glob.substr(glob.rfind('/'));
+    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailDiff:" + outputGlob});
   }
 }
 
@@ -93,8 +97,8 @@ TEST_F(MastersFolderLinks, EveryEngineFindsItsMastersThroughALinkToTheParentFold
   }
 }
 
-// A master name that is a looping link is no regular file, so no master; an
-// output that is one exists but cannot be read, so it was not compared: an error.
+// A master name that is a looping link is no regular file, so an error; an
+// output that is one exists but cannot be read, so it was not compared: an error too.
 TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
   for (const EngineUnderTest& entry : everyEngine()) {
     SCOPED_TRACE(entry.name);
@@ -102,7 +106,7 @@ TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
     const auto [master, actual] = probe->pairFor(kTestName);
     fs::create_directories(fs::path(master).parent_path());
     fs::create_symlink(fs::path(master).filename(), master);
-    EXPECT_EQ(verify(*probe), std::vector<std::string>{});
+    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailDiff:" + actual});
     fs::remove(master);
 
     m_workspace.writeFile(master, "same\n");

@@ -8,10 +8,11 @@ them run after run:
 
   OUT/run/                                the run folder (mxdiff -C OUT/run)
   OUT/suite/areaNN/RNNNNN.spec            the tests (../suite from run)
-  OUT/suite/areaNN/Masters/RNNNNN.html    their masters
+  OUT/suite/areaNN/Masters/RNNNNN.html    their masters (RNNNNN_pK.html for
+                                          the further pages of --pages)
   OUT/webcontent/bi/v5DebugHTML/RNNNNN.html  the actual outputs
 
-Usage: make_suite.py --reports 2000 --size 5000 --out DIR
+Usage: make_suite.py --reports 2000 --size 5000 [--areas 20] [--pages 1] --out DIR
 """
 import argparse
 import os
@@ -76,6 +77,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--reports", type=int, default=2000)
     parser.add_argument("--size", type=int, default=5000, help="bytes per page, about")
+    parser.add_argument("--areas", type=int, default=20, help="folders the tests are spread over")
+    parser.add_argument("--pages", type=int, default=1, help="masters per report")
     parser.add_argument("--out", required=True)
     arguments = parser.parse_args()
 
@@ -84,16 +87,19 @@ def main():
     os.makedirs(outputs, exist_ok=True)
     for number in range(arguments.reports):
         report = "R%06d" % number
-        area = os.path.join(arguments.out, "suite", "area%02d" % (number % 20))
+        area = os.path.join(arguments.out, "suite", "area%02d" % (number % arguments.areas))
         os.makedirs(os.path.join(area, "Masters"), exist_ok=True)
         with open(os.path.join(area, report + ".spec"), "w") as spec:
             spec.write("report %s\n" % report)
-        # The actual output has the master's rows and figures, with other volatile values.
-        master, rows = page(report, arguments.size, None, random.Random(number), Volatile(number * 2))
-        actual, _ = page(report, arguments.size, rows, random.Random(number), Volatile(number * 2 + 1))
-        for folder, text in ((os.path.join(area, "Masters"), master), (outputs, actual)):
-            with open(os.path.join(folder, report + ".html"), "wb") as out:
-                out.write(text.encode("utf-8"))
+        for page_number in range(1, arguments.pages + 1):
+            name = report + ("" if page_number == 1 else "_p%d" % page_number)
+            seed = number * arguments.pages + page_number - 1
+            # The actual output has the master's rows and figures, with other volatile values.
+            master, rows = page(report, arguments.size, None, random.Random(seed), Volatile(seed * 2))
+            actual, _ = page(report, arguments.size, rows, random.Random(seed), Volatile(seed * 2 + 1))
+            for folder, text in ((os.path.join(area, "Masters"), master), (outputs, actual)):
+                with open(os.path.join(folder, name + ".html"), "wb") as out:
+                    out.write(text.encode("utf-8"))
 
 
 if __name__ == "__main__":

@@ -86,6 +86,18 @@ void setScriptTimeout(VerifyOptions& options, const std::string& value) {
                      "'");
 }
 
+void setNewOutputs(VerifyOptions& options, const std::string& value) {
+  if (value == "fail") {
+    options.newOutputs = NewOutputPolicy::Fail;
+  } else if (value == "warn") {
+    options.newOutputs = NewOutputPolicy::Warn;
+  } else if (value == "ignore") {
+    options.newOutputs = NewOutputPolicy::Ignore;
+  } else {
+    throw usageError("--new-outputs needs fail, warn or ignore, not '" + value + "'");
+  }
+}
+
 const OptionSpec kVerifyOptions[] = {
     {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
     {"format", 'f', true, false, appendFormats},
@@ -114,6 +126,7 @@ const OptionSpec kVerifyOptions[] = {
     {"script-timeout", 0, true, false, setScriptTimeout},
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
+    {"new-outputs", 0, true, false, setNewOutputs},
 };
 
 const OptionSpec* findLong(const std::string& name) {

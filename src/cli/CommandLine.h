@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/EngineSettings.h"
+#include "cli/NewOutputPolicy.h"
 #include "cli/TestShard.h"
 
 namespace mxcli {
@@ -29,6 +30,8 @@ struct VerifyOptions {
   std::size_t jobs = 1;            ///< -j: worker processes; 1 verifies in the command's own process
   TestShard shard;                 ///< --shard; 1/1 keeps every test
   std::vector<std::string> tests;  ///< test files and folders, as given
+  /// --new-outputs: what becomes of outputs that no master checks
+  NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
 };
 
 /// A parsed command line.
@@ -40,8 +43,9 @@ struct CommandLine {
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
-  /// value given to a flag, a bad number of processes, shard or time limit, --accept-only
-  /// or --dry-run without --accept, and a verify command without tests.
+  /// value given to a flag, a bad number of processes, shard or time limit, a policy
+  /// for new outputs other than fail, warn and ignore, --accept-only or --dry-run
+  /// without --accept, and a verify command without tests.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };
 

@@ -7,14 +7,16 @@ namespace {
 
 constexpr const char* kGreen = "\033[32m";
 constexpr const char* kRed = "\033[31m";
+constexpr const char* kYellow = "\033[33m";
 constexpr const char* kReset = "\033[0m";
 constexpr const char* kEraseLine = "\r\033[K";
 constexpr const char* kIndent = "      ";
 
 }  // namespace
 
-ConsoleReporter::ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style)
-    : m_out(out), m_err(err), m_style(style) {}
+ConsoleReporter::ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style,
+                                 NewOutputPolicy newOutputs)
+    : m_out(out), m_err(err), m_style(style), m_newOutputs(newOutputs) {}
 
 void ConsoleReporter::startTest(std::size_t number, std::size_t count, const std::string& test) {
   if (!m_style.progress) return;
@@ -44,10 +46,14 @@ std::string ConsoleReporter::padded(const std::string& format) const {
 
 void ConsoleReporter::reportTest(const TestOutcome& outcome) {
   clearProgress();
+  if (outcome.hasNoMasters())
+    m_out << coloured("WARN", kYellow) << "  " << shownOnConsole(outcome.test) << ": no masters\n";
   for (const ResultRecord& result : outcome.results) {
     m_out << result.parseMessages;
     if (result.kind == ResultKind::Error) {
       reportError(outcome.test, result);
+    } else if (result.kind == ResultKind::NewOutput) {
+      reportNewOutput(result);
     } else {
       reportResult(result);
     }
@@ -69,6 +75,13 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
           << kIndent << "actual: " << result.excerpt->actual << '\n'
           << kIndent << "        " << std::string(result.excerpt->column, ' ') << "^\n";
   }
+}
+
+void ConsoleReporter::reportNewOutput(const ResultRecord& output) {
+  const bool counted = m_newOutputs == NewOutputPolicy::Fail;
+  if (counted) ++m_failed;
+  m_out << coloured("NEW", counted ? kRed : kYellow) << "  " << padded(output.format) << "  "
+        << shownOnConsole(output.actual) << ": " << describe(output.kind) << '\n';
 }
 
 void ConsoleReporter::reportError(const std::string& test, const ResultRecord& error) {

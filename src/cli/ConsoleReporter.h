@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/NewOutputPolicy.h"
 #include "cli/ResultRecord.h"
 
 namespace mxcli {
@@ -17,14 +18,17 @@ struct ConsoleStyle {
 };
 
 /// Prints one line per result on standard output (with an excerpt of both
-/// normalized texts under a failure after normalization), library errors on
-/// standard error, a progress line while a terminal waits, and the closing count.
+/// normalized texts under a failure after normalization), a warning line for a
+/// test without masters, library errors on standard error, a progress line
+/// while a terminal waits, and the closing count.
 class ConsoleReporter {
  public:
   /// Columns the excerpt of a normalized difference may take after its label.
   static constexpr std::size_t kExcerptWidth = 86;
 
-  ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style);
+  /// An output that no master checks counts as a failure under NewOutputPolicy::Fail only.
+  ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style,
+                  NewOutputPolicy newOutputs = NewOutputPolicy::Fail);
 
   /// Shows that test `number` of `count` is being verified (terminal only).
   void startTest(std::size_t number, std::size_t count, const std::string& test);
@@ -40,11 +44,13 @@ class ConsoleReporter {
   std::string coloured(const char* text, const char* colourCode) const;
   std::string padded(const std::string& format) const;
   void reportResult(const ResultRecord& result);
+  void reportNewOutput(const ResultRecord& output);
   void reportError(const std::string& test, const ResultRecord& error);
 
   std::ostream& m_out;
   std::ostream& m_err;
   ConsoleStyle m_style;
+  NewOutputPolicy m_newOutputs;
   bool m_progressShown = false;
   std::size_t m_passed = 0;
   std::size_t m_failed = 0;

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "cli/FormatCatalogue.h"
+#include "mxdiff/engine/MxDiffFileEngine.h"
 
 namespace mxcli {
 
@@ -16,7 +18,9 @@ BuiltEngine makeFileEngine(const EngineSettings& settings, Arguments&&... argume
   auto engine = std::make_unique<Engine>(std::forward<Arguments>(arguments)...);
   engine->setMasterAndOutputFoldersSuffix(settings.suffix);
   std::string outputDirectoryTypeName = engine->getOutputDirectoryTypeName();
-  return {std::move(engine), std::move(outputDirectoryTypeName)};
+  MxDiffFileEngine* fileEngine = nullptr;
+  if constexpr (std::is_base_of_v<MxDiffFileEngine, Engine>) fileEngine = engine.get();
+  return {std::move(engine), std::move(outputDirectoryTypeName), fileEngine};
 }
 
 /// The factory of an engine whose only constructor argument is the sub-folder.

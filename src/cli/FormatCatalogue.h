@@ -9,6 +9,8 @@
 #include "mxdiff/engine/MxDiffEngine.h"
 #include "mxdiff/platform/MxOutputFormat.h"
 
+class MxDiffFileEngine;
+
 namespace mxcli {
 
 /// An engine built for a run, with the output folder type name it looks for
@@ -16,6 +18,9 @@ namespace mxcli {
 struct BuiltEngine {
   std::unique_ptr<MxDiffEngine> engine;
   std::string outputDirectoryTypeName;
+  /// `engine` when it is a file engine, which pairs masters and outputs by file
+  /// name in folders it can name; null otherwise.
+  MxDiffFileEngine* fileEngine = nullptr;
 };
 
 /// Builds the engine of one format from the run's settings; never returns a null engine.

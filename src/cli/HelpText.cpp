@@ -63,12 +63,18 @@ Options of verify:
       --shard K/N       verify only the K-th of N slices of the sorted tests
                         (the tests at positions K, K+N, K+2N, ...), to split
                         a suite across machines
+      --new-outputs fail|warn|ignore
+                        an output that a report's master pattern matches but
+                        that no master checks is a failure (fail, default),
+                        shown but not counted (warn), or not looked for
   -h, --help            show this help
 
 Output: one line per master, "PASS" or "FAIL", the format, the master and
 the actual path and, for a failure, its kind: contents differ, contents
 differ after normalization (with both normalized texts around the first
 difference, marked by ^), missing master, missing actual, not equivalent.
+"NEW  <format>  <actual>: no master" names an output that no master checks;
+"WARN  <test>: no masters" a test without masters for the selected formats.
 The last line is "N passed, M failed". Colour and a progress line are shown
 only on a terminal, and no colour when NO_COLOR is set.
 

@@ -8,19 +8,33 @@
 namespace mxcli {
 namespace {
 
+/// An output that no master checks, reported but not counted as a failure.
+bool isSkipped(const ResultRecord& result, NewOutputPolicy newOutputs) {
+  return result.kind == ResultKind::NewOutput && newOutputs == NewOutputPolicy::Warn;
+}
+
 struct Counts {
   std::size_t tests = 0;
   std::size_t failures = 0;
   std::size_t errors = 0;
   std::size_t skipped = 0;
 
-  void add(const ResultRecord& result) {
+  void add(const ResultRecord& result, NewOutputPolicy newOutputs) {
     ++tests;
     if (result.isError()) {
       ++errors;
+    } else if (isSkipped(result, newOutputs)) {
+      ++skipped;
     } else if (!result.isPassed()) {
       ++failures;
     }
+  }
+  void add(const TestOutcome& outcome, NewOutputPolicy newOutputs) {
+    if (outcome.hasNoMasters()) {
+      ++tests;
+      ++skipped;
+    }
+    for (const ResultRecord& result : outcome.results) add(result, newOutputs);
   }
   void addSkipped(std::size_t count) {
     tests += count;
@@ -35,7 +49,7 @@ struct Counts {
 };
 
 std::string countAttributes(const Counts& counts) {
-  // Only a stopped run skips: the reports of whole runs stay as they were.
+  // Runs that skip nothing keep the attributes they always had.
   const std::string skipped =
       counts.skipped == 0 ? std::string() : " skipped=\"" + std::to_string(counts.skipped) + "\"";
   return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
@@ -60,21 +74,40 @@ std::string className(const std::string& test) {
 
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result) {
-  const std::string name = result.kind == ResultKind::Error ? result.format + ": error"
-                                                            : result.format + ": " + fileName(result.master);
+std::string messageOf(const ResultRecord& result) {
+  const std::string kind = describe(result.kind);
+  if (result.kind == ResultKind::NewOutput)
+    return kind + ": " + result.actual + " (its master would be " + result.master + ")";
+  const std::string because = result.reason.empty() ? "" : ": " + result.reason;
+  return kind + because + ": " + result.master + " vs " + result.actual;
+}
+
+void writeTestCaseStart(std::ostream& xml, const std::string& testClass, const std::string& name) {
   xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\"" << xmlEscape(name) << "\"";
+}
+
+void writeNoMasters(std::ostream& xml, const std::string& testClass) {
+  writeTestCaseStart(xml, testClass, "no masters");
+  xml << ">\n      <skipped message=\"no masters for the selected formats\"/>\n    </testcase>\n";
+}
+
+void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result,
+                   NewOutputPolicy newOutputs) {
+  writeTestCaseStart(xml, testClass,
+                     result.kind == ResultKind::Error ? result.format + ": error"
+                                                      : result.format + ": " + fileName(result.master));
   if (result.isPassed()) {
     xml << "/>\n";
     return;
   }
   xml << ">\n";
-  if (result.kind == ResultKind::Error) {
+  if (isSkipped(result, newOutputs)) {
+    xml << "      <skipped message=\"" << xmlEscape(messageOf(result)) << "\"/>\n";
+  } else if (result.kind == ResultKind::Error) {
     xml << "      <error type=\"error\" message=\"" << xmlEscape(result.errorMessage) << "\">"
         << xmlEscape(result.errorDetail) << "</error>\n";
   } else {
     const std::string kind = describe(result.kind);
-    const std::string because = result.reason.empty() ? "" : ": " + result.reason;
     std::string details = "master: " + result.master + "\nactual: " + result.actual + "\n";
     if (result.excerpt) {
       details += "\nfirst difference at byte " + std::to_string(result.excerpt->position) +
@@ -84,8 +117,7 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
     // A comparison that could not run says nothing about the contents: an error, not a failure.
     const char* element = result.isError() ? "error" : "failure";
     xml << "      <" << element << " type=\"" << xmlEscape(kind) << "\" message=\""
-        << xmlEscape(kind + because + ": " + result.master + " vs " + result.actual) << "\">"
-        << xmlEscape(details) << "</" << element << ">\n";
+        << xmlEscape(messageOf(result)) << "\">" << xmlEscape(details) << "</" << element << ">\n";
   }
   xml << "    </testcase>\n";
 }
@@ -100,6 +132,8 @@ void writeSkippedTestCase(std::ostream& xml, const std::string& testClass, const
 
 }  // namespace
 
+JUnitReport::JUnitReport(NewOutputPolicy newOutputs) : m_newOutputs(newOutputs) {}
+
 void JUnitReport::add(const TestOutcome& outcome) { m_suites.push_back({outcome, {}, {}}); }
 
 void JUnitReport::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
@@ -111,8 +145,9 @@ std::string JUnitReport::document() const {
   std::vector<Counts> counts(m_suites.size());
   Counts total;
   for (std::size_t index = 0; index < m_suites.size(); ++index) {
-    for (const ResultRecord& result : m_suites[index].outcome.results) counts[index].add(result);
-    counts[index].addSkipped(m_suites[index].skippedFormats.size());
+    const Suite& suite = m_suites[index];
+    if (suite.skippedFormats.empty()) counts[index].add(suite.outcome, m_newOutputs);
+    counts[index].addSkipped(suite.skippedFormats.size());
     total.add(counts[index]);
   }
   std::ostringstream xml;
@@ -127,7 +162,9 @@ std::string JUnitReport::document() const {
     }
     xml << ">\n";
     const std::string testClass = className(suite.outcome.test);
-    for (const ResultRecord& result : suite.outcome.results) writeTestCase(xml, testClass, result);
+    if (suite.skippedFormats.empty() && suite.outcome.hasNoMasters()) writeNoMasters(xml, testClass);
+    for (const ResultRecord& result : suite.outcome.results)
+      writeTestCase(xml, testClass, result, m_newOutputs);
     for (const std::string& format : suite.skippedFormats)
       writeSkippedTestCase(xml, testClass, format, suite.whySkipped);
     xml << "  </testsuite>\n";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/NewOutputPolicy.h"
 #include "cli/ResultRecord.h"
 
 namespace mxcli {
@@ -10,10 +11,14 @@ namespace mxcli {
 /// A JUnit XML report as CI servers read it: one test suite per test file and
 /// one test case per master, named "<format>: <master file name>"; a failing
 /// master carries a <failure> with its kind and both paths, and an error of
-/// the library an <error> with its message. A test that was not verified (the
-/// run was stopped first) has one <skipped> test case per format.
+/// the library an <error> with its message. An output that no master checks
+/// is a test case of its own, failed or (under NewOutputPolicy::Warn) skipped;
+/// a test without masters has one skipped test case, "no masters". A test that
+/// was not verified (the run was stopped first) has one <skipped> test case per format.
 class JUnitReport {
  public:
+  explicit JUnitReport(NewOutputPolicy newOutputs = NewOutputPolicy::Fail);
+
   void add(const TestOutcome& outcome);
   /// Adds `test`, not verified: one test case "<format>: not verified" per
   /// format, skipped with `why` as its message.
@@ -29,6 +34,7 @@ class JUnitReport {
     std::string whySkipped;
   };
 
+  NewOutputPolicy m_newOutputs;
   std::vector<Suite> m_suites;
 };
 

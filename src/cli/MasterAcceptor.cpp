@@ -21,6 +21,7 @@ std::string refusalForKind(const ResultRecord& result) {
   switch (result.kind) {
     case ResultKind::ContentsDiffer:
     case ResultKind::ContentsDifferNormalized:
+    case ResultKind::NewOutput:
       return {};
     case ResultKind::CouldNotCompare:
       return result.reason.empty() ? "it could not be compared"
@@ -44,6 +45,7 @@ std::string refusalForMaster(const std::string& master) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(master, error);
   if (error) return "the master cannot be examined: " + error.message();
+  if (!fs::exists(status)) return {};
   if (fs::is_symlink(status)) return "the master is a symbolic link; change the link or its target by hand";
   if (!fs::is_regular_file(status)) return "the master is not a regular file";
   return {};
@@ -55,10 +57,25 @@ struct Replacement {
   std::string refusal;
 };
 
+/// Why no new master may be created for the output that no master checked; empty when its place is free.
+std::string refusalForNewMaster(const std::string& master) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(master, error);
+  if (fs::exists(status) || fs::is_symlink(status)) return "a file appeared where its master would be";
+  if (error && error != std::errc::no_such_file_or_directory)
+    return "its place cannot be examined: " + error.message();
+  const fs::path folder = fs::path(master).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, error);
+  return error ? "cannot create the folder " + folder.string() + ": " + error.message() : std::string();
+}
+
 Replacement replacementFor(const ResultRecord& result) {
   Replacement replacement;
   replacement.refusal = refusalForKind(result);
-  if (replacement.refusal.empty()) replacement.refusal = refusalForMaster(result.master);
+  if (replacement.refusal.empty()) {
+    replacement.refusal = result.kind == ResultKind::NewOutput ? refusalForNewMaster(result.master)
+                                                               : refusalForMaster(result.master);
+  }
   if (!replacement.refusal.empty()) return replacement;
   try {
     replacement.contents = readRegularFile(result.actual);
@@ -103,6 +120,7 @@ void MasterAcceptor::add(const TestOutcome& outcome) {
 
 std::size_t MasterAcceptor::acceptAll(std::ostream& out, std::ostream& err) {
   std::size_t replaced = 0;
+  std::size_t created = 0;
   std::size_t refused = 0;
   auto refuse = [&](const std::string& what, const std::string& reason) {
     out.flush();
@@ -122,24 +140,26 @@ std::size_t MasterAcceptor::acceptAll(std::ostream& out, std::ostream& err) {
       continue;
     }
     const std::string pair = shownOnConsole(result.master) + " (from " + shownOnConsole(result.actual) + ")";
+    const bool isNew = result.kind == ResultKind::NewOutput;
     if (m_dryRun) {
-      out << "would accept " << pair << '\n';
-      ++replaced;
+      out << (isNew ? "would create " : "would accept ") << pair << '\n';
+      ++(isNew ? created : replaced);
       continue;
     }
     try {
       writeFileAtomically(result.master, replacement.contents);
-      out << "accepted " << pair << '\n';
-      ++replaced;
+      out << (isNew ? "created " : "accepted ") << pair << '\n';
+      ++(isNew ? created : replaced);
     } catch (const std::system_error& failure) {
       refuse(result.master, failure.what());
     }
   }
   out << replaced << masters(replaced) << (m_dryRun ? " would be replaced" : " replaced");
+  if (created > 0) out << ", " << created << (m_dryRun ? " would be created" : " created");
   if (refused > 0) out << ", " << refused << " could not be accepted";
   if (m_unselected > 0) out << ", " << m_unselected << " not selected by --accept-only";
   out << '\n' << std::flush;
-  return replaced;
+  return replaced + created;
 }
 
 }  // namespace mxcli

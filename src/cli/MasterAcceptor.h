@@ -16,7 +16,9 @@ namespace mxcli {
 /// renamed). Every other failure is refused with a line on the error stream:
 /// a comparison that could not run, a missing master or actual output, an
 /// output that failed its check, an actual output or a master that is a
-/// symbolic link or not a regular file. Passing masters are never touched,
+/// symbolic link or not a regular file. An output that no master checks gets
+/// a new master where its engine would look for it, written the same way,
+/// unless something already stands there. Passing masters are never touched,
 /// and each master is judged once, by its first failing result.
 class MasterAcceptor {
  public:
@@ -30,9 +32,10 @@ class MasterAcceptor {
   void add(const TestOutcome& outcome);
 
   /// Replaces the remembered masters that may be accepted, listing each on
-  /// `out` ("accepted <master> (from <actual>)", or "would accept ..." in a
-  /// dry run), and says on `err` why each other failure is not accepted.
-  /// Returns how many masters were (or would be) replaced.
+  /// `out` ("accepted <master> (from <actual>)", "created <master> (from
+  /// <actual>)" for a new output, or "would accept ..."/"would create ..." in
+  /// a dry run), and says on `err` why each other failure is not accepted.
+  /// Returns how many masters were (or would be) replaced or created.
   std::size_t acceptAll(std::ostream& out, std::ostream& err);
 
  private:

@@ -128,7 +128,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     if (error)
       throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
   }
-  const std::vector<std::string> tests = options.shard.select(discoverTests(options.tests, options.testGlob));
+  const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
+  const std::vector<std::string> tests = options.shard.select(suite);
   RunReports::Targets reportTargets = RunReports::check(options.summaryPath, options.junitPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
   const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
@@ -146,9 +147,10 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
   });
-  const auto reports = std::make_unique<RunReports>(std::move(reportTargets));
+  const auto reports = std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs);
   // A normalized text that could not be written is an error of its test and format.
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
+  if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   if (workers == 1) reports->listenTo(*run);
   std::vector<std::string> formatNames;
@@ -160,7 +162,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   style.width = console.width;
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
-  ConsoleReporter reporter(console.out, console.err, style);
+  ConsoleReporter reporter(console.out, console.err, style, options.newOutputs);
   MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
   const StopSignals stopSignals;
   std::size_t notVerified = 0;

@@ -1,5 +1,7 @@
 #include "cli/ResultRecord.h"
 
+#include <algorithm>
+
 namespace mxcli {
 
 const char* describe(ResultKind kind) {
@@ -20,8 +22,15 @@ const char* describe(ResultKind kind) {
       return "could not compare";
     case ResultKind::Error:
       return "error";
+    case ResultKind::NewOutput:
+      return "no master";
   }
   return "unknown";
+}
+
+bool TestOutcome::hasNoMasters() const {
+  return std::all_of(results.begin(), results.end(),
+                     [](const ResultRecord& result) { return result.kind == ResultKind::NewOutput; });
 }
 
 }  // namespace mxcli

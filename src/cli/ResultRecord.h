@@ -18,7 +18,8 @@ enum class ResultKind {
   MissingActual,
   NotEquivalent,    ///< failed without a more precise kind, for example invalid XML
   CouldNotCompare,  ///< the comparison could not run (a script that failed, a file that could not be read)
-  Error             ///< the library raised an error; the format's remaining masters were skipped
+  Error,            ///< the library raised an error; the format's remaining masters were skipped
+  NewOutput         ///< an output that no master checks; `master` is where its master would lie
 };
 
 /// The words that describe a kind on the console and in reports ("contents differ", ...).
@@ -47,6 +48,9 @@ struct ResultRecord {
 struct TestOutcome {
   std::string test;
   std::vector<ResultRecord> results;
+
+  /// True when no selected format found a master of the test (outputs that no master checks aside).
+  bool hasNoMasters() const;
 };
 
 }  // namespace mxcli

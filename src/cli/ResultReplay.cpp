@@ -31,6 +31,7 @@ std::unique_ptr<MxDiffResult> resultOf(const ResultRecord& record) {
     case ResultKind::CouldNotCompare:
       return std::make_unique<MxDiffResultFailError>(master, actual, record.reason);
     case ResultKind::Error:
+    case ResultKind::NewOutput:
       break;
   }
   return nullptr;

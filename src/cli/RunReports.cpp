@@ -37,7 +37,8 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
   return targets;
 }
 
-RunReports::RunReports(Targets targets) : m_targets(std::move(targets)) {
+RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs)
+    : m_targets(std::move(targets)), m_junit(newOutputs) {
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
   const std::string failure = m_summary->failure();

@@ -35,8 +35,9 @@ class RunReports {
   static Targets check(const std::string& summaryPath, const std::string& junitPath);
 
   /// Starts the summary. Throws a set-up StartupError when it cannot be
-  /// written (a FIFO is waited on until someone reads it).
-  explicit RunReports(Targets targets);
+  /// written (a FIFO is waited on until someone reads it). `newOutputs` says
+  /// how the JUnit report counts outputs that no master checks.
+  RunReports(Targets targets, NewOutputPolicy newOutputs);
   ~RunReports();
   RunReports(const RunReports&) = delete;
   RunReports& operator=(const RunReports&) = delete;

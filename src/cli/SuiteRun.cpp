@@ -4,6 +4,8 @@
 #include <exception>
 #include <iterator>
 
+#include "cli/ResultReplay.h"
+#include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace mxcli {
@@ -14,12 +16,21 @@ SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings 
   // Built together and destroyed together: text engines share one pattern catalogue.
   m_formats.reserve(formats.size());
   for (const FormatRow* row : formats) m_formats.push_back({row, row->makeEngine(m_settings)});
-  for (Format& format : m_formats)
+  for (Format& format : m_formats) {
+    if (format.built.fileEngine) format.built.fileEngine->setDirectoryCache(&m_directories);
     m_registry.registerDiffEngine(format.row->format, format.built.engine.get());
+  }
   m_registry.addListener(&m_collector);
 }
 
-void SuiteRun::addListener(MxDiffListener* listener) { m_registry.addListener(listener); }
+void SuiteRun::addListener(MxDiffListener* listener) {
+  m_registry.addListener(listener);
+  m_listeners.insert(listener);
+}
+
+void SuiteRun::reportNewOutputs(const std::vector<std::string>& suite) {
+  m_newOutputs.emplace(suite, m_directories);
+}
 
 void SuiteRun::addListener(MxDiffListener* listener, ListenerFailures failures) {
   addListener(listener);
@@ -37,6 +48,7 @@ TestOutcome SuiteRun::verifyTest(const std::string& test) {
 
 std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, std::size_t format) {
   const FormatRow& row = *m_formats.at(format).row;
+  MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
   m_collector.startFormat(row.name);
   try {
     m_registry.verifyOutput(row.format, test.c_str(), nullptr);
@@ -48,7 +60,17 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
   for (const ListenerFailures& failures : m_listenerFailures) {
     for (std::string& failure : failures()) m_collector.recordError(std::move(failure), std::string());
   }
-  return m_collector.takeResults();
+  std::vector<ResultRecord> results = m_collector.takeResults();
+  if (m_newOutputs && fileEngine) {
+    std::vector<ResultRecord> newOutputs = m_newOutputs->find(test, row.name, *fileEngine);
+    // Listeners hear an output folder that cannot be listed as they hear the library's errors;
+    // new outputs are the command's alone, and replayResult delivers none.
+    for (const ResultRecord& found : newOutputs) {
+      for (MxDiffListener* listener : m_listeners) replayResult(found, *listener);
+    }
+    std::move(newOutputs.begin(), newOutputs.end(), std::back_inserter(results));
+  }
+  return results;
 }
 
 }  // namespace mxcli

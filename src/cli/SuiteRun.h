@@ -1,19 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/FormatCatalogue.h"
+#include "cli/NewOutputFinder.h"
 #include "cli/ResultCollector.h"
 #include "cli/ResultRecord.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
+#include "mxdiff/platform/MxDirectoryCache.h"
 
 namespace mxcli {
 
 /// The engines of one run, registered with their listeners, and the loop body
 /// that verifies one test file with every selected format. Tests are
 /// independent of each other: each call gives the whole outcome of its test.
+/// A run lists each folder once, when it first needs it: files added to a
+/// folder later in the run are not seen.
 class SuiteRun {
  public:
   /// Builds the engine of every row from `settings` and registers it under the
@@ -32,6 +37,10 @@ class SuiteRun {
   /// `failures` is asked after each format, and each line it gives becomes an
   /// Error result of that format, after its other results.
   void addListener(MxDiffListener* listener, ListenerFailures failures);
+  /// From now on, each format of a file engine gives a NewOutput record for
+  /// each output of the test that no master checks, after its results.
+  /// `suite` is every test of the run, before sharding (see NewOutputFinder).
+  void reportNewOutputs(const std::vector<std::string>& suite);
 
   /// Verifies `test` with every format, in row order. An error the library
   /// raises ends that format for this test and is recorded as an Error result.
@@ -54,6 +63,9 @@ class SuiteRun {
 
   EngineSettings m_settings;  // first: the engines may point into it
   ResultCollector m_collector;
+  MxDiffListenerSet m_listeners;   // those added, who hear the run's own errors too
+  MxDirectoryCache m_directories;  // before the engines, which list through it
+  std::optional<NewOutputFinder> m_newOutputs;
   std::vector<Format> m_formats;
   MxDiffEngineRegistry m_registry;
   std::vector<ListenerFailures> m_listenerFailures;

@@ -15,18 +15,30 @@ StartupError setupError(const std::string& message) {
   return StartupError(StartupError::Cause::Setup, message);
 }
 
-void addTestsBelow(const std::string& folder, const std::string& glob, std::vector<std::string>& tests) {
-  std::vector<fs::path> found;
+/// The folder beside a test file that holds its masters, not tests. The
+/// engines list it, and report it when it cannot be listed.
+constexpr const char* kMastersFolder = "Masters";
+
+/// Adds the test files below `folder` to `found`. A folder that cannot be
+/// read stops the run: its tests would be missing without a word.
+void collectTests(const fs::path& folder, const std::string& glob, std::vector<fs::path>& found) {
   std::error_code error;
-  fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-  for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+  fs::directory_iterator entries(folder, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const fs::directory_entry& entry = *entries;
     std::error_code typeError;
-    if (entry.is_regular_file(typeError) && MxGlob::matches(glob, entry.path().filename().string())) {
+    if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
+      if (entry.path().filename() != kMastersFolder) collectTests(entry.path(), glob, found);
+    } else if (entry.is_regular_file(typeError) && MxGlob::matches(glob, entry.path().filename().string())) {
       found.push_back(entry.path());
     }
   }
-  if (error) throw setupError("cannot read folder '" + folder + "': " + error.message());
+  if (error) throw setupError("cannot read folder '" + folder.generic_string() + "': " + error.message());
+}
+
+void addTestsBelow(const std::string& folder, const std::string& glob, std::vector<std::string>& tests) {
+  std::vector<fs::path> found;
+  collectTests(folder, glob, found);
   if (found.empty()) throw setupError("no test file matching '" + glob + "' below '" + folder + "'");
   // Paths compare element by element, so a folder's tests stay together.
   std::sort(found.begin(), found.end());

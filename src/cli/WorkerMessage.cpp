@@ -84,7 +84,7 @@ ResultRecord readRecord(Reader& in) {
   ResultRecord record;
   record.format = in.text();
   const Number kind = in.number();
-  if (kind > static_cast<Number>(ResultKind::Error)) malformed();
+  if (kind > static_cast<Number>(ResultKind::NewOutput)) malformed();
   record.kind = static_cast<ResultKind>(kind);
   record.master = in.text();
   record.actual = in.text();

@@ -27,11 +27,26 @@ TEST(CliBinary, VersionAndHelp) {
   const Finished help = runMxdiff({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: mxdiff verify [options] TEST...\n", 0), 0u) << help.out;
-  for (const char* option :
-       {"-C, --directory DIR", "-f, --format LIST", "--tests GLOB", "--suffix S", "--sub-folder NAME",
-        "--cgs-type NAME", "--cgs-master-dir DIR", "--cgs-suffix S", "--prp-type NAME",
-        "--prp-master-dir DIR", "--summary FILE", "--junit FILE", "--normalized", "--accept", "--python CMD",
-        "--script-timeout SECONDS", "-j, --jobs N", "--shard K/N", "NO_COLOR"}) {
+  for (const char* option : {"-C, --directory DIR",
+                             "-f, --format LIST",
+                             "--tests GLOB",
+                             "--suffix S",
+                             "--sub-folder NAME",
+                             "--cgs-type NAME",
+                             "--cgs-master-dir DIR",
+                             "--cgs-suffix S",
+                             "--prp-type NAME",
+                             "--prp-master-dir DIR",
+                             "--summary FILE",
+                             "--junit FILE",
+                             "--normalized",
+                             "--accept",
+                             "--python CMD",
+                             "--script-timeout SECONDS",
+                             "-j, --jobs N",
+                             "--shard K/N",
+                             "--new-outputs fail|warn|ignore",
+                             "NO_COLOR"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -70,7 +85,7 @@ TEST(CliBinary, VerifyWithoutMastersPassesAndWritesItsJUnitReport) {
   workspace.writeFile("../suite/a/Report.spec", "a report\n");
   const Finished finished = runMxdiff({"verify", "--junit", "../junit.xml", "../suite"});
   EXPECT_EQ(finished.status, 0) << finished.err;
-  EXPECT_EQ(finished.out, "0 passed, 0 failed\n");
+  EXPECT_EQ(finished.out, "WARN  ../suite/a/Report.spec: no masters\n0 passed, 0 failed\n");
   EXPECT_EQ(finished.err, "mxdiff: warning: no masters found for the selected formats\n");
   EXPECT_NE(workspace.readFile("../junit.xml").find("<testsuite name=\"../suite/a/Report.spec\""),
             std::string::npos);

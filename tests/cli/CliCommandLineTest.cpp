@@ -58,6 +58,7 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_EQ(line.verify.jobs, 1u);
   EXPECT_EQ(line.verify.shard.index, 1u);
   EXPECT_EQ(line.verify.shard.count, 1u);
+  EXPECT_EQ(line.verify.newOutputs, mxcli::NewOutputPolicy::Fail);
 }
 
 struct OptionRow {
@@ -93,6 +94,17 @@ const auto shard = [](const mxcli::VerifyOptions& o) {
 };
 const auto scriptTimeout = [](const mxcli::VerifyOptions& o) {
   return o.scriptTimeout ? std::to_string(o.scriptTimeout->count()) : std::string("unset");
+};
+const auto newOutputs = [](const mxcli::VerifyOptions& o) {
+  switch (o.newOutputs) {
+    case mxcli::NewOutputPolicy::Fail:
+      return std::string("fail");
+    case mxcli::NewOutputPolicy::Warn:
+      return std::string("warn");
+    case mxcli::NewOutputPolicy::Ignore:
+      return std::string("ignore");
+  }
+  return std::string("unknown");
 };
 const auto flags = [](const mxcli::VerifyOptions& o) {
   return std::string(o.accept ? "accept " : "") + (o.writeNormalized ? "normalized" : "");
@@ -135,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"JobsForEveryCore", {"-j", "auto"}, jobs, std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
         OptionRow{"Shard", {"--shard", "2/5"}, shard, "2/5"},
         OptionRow{"LastShard", {"--shard=12/12"}, shard, "12/12"},
+        OptionRow{"NewOutputsWarn", {"--new-outputs", "warn"}, newOutputs, "warn"},
+        OptionRow{"NewOutputsIgnore", {"--new-outputs=ignore"}, newOutputs, "ignore"},
+        OptionRow{"NewOutputsFail", {"--new-outputs=warn", "--new-outputs", "fail"}, newOutputs, "fail"},
         OptionRow{"Python",
                   {"--python", "/usr/bin/python3 -B"},
                   [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
@@ -201,6 +216,8 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "--script-timeout=", "suite"}, "option '--script-timeout' needs a non-empty value"},
       {{"verify", "--shard", "1/99999999999999999999", "suite"},
        "--shard needs K/N with 1 <= K <= N, not '1/99999999999999999999'"},
+      {{"verify", "--new-outputs", "skip", "suite"}, "--new-outputs needs fail, warn or ignore, not 'skip'"},
+      {{"verify", "--new-outputs=", "suite"}, "option '--new-outputs' needs a non-empty value"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));

@@ -58,6 +58,7 @@ TEST(CliResultReplay, EachKindArrivesAsItsOwnResultClass) {
       {ResultKind::MissingActual, {"FileMissing m.html a.html missing=a.html"}},
       {ResultKind::NotEquivalent, {"Fail m.html a.html"}},
       {ResultKind::Error, {}},
+      {ResultKind::NewOutput, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(mxcli::describe(row.kind));

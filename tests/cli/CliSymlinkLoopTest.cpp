@@ -1,7 +1,8 @@
 // Symbolic links that loop below a test folder: discovery does not follow
 // folder links below the folders it was given, so it lists each test once and
 // ends; a looping argument is a set-up error; and the command verifies a
-// suite whose masters folders loop without hanging.
+// suite whose masters folders loop without hanging, reporting a masters
+// folder that is a link to itself as an error.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,10 +60,13 @@ TEST_F(CliSymlinkLoop, CommandVerifiesASuiteWhoseMastersFoldersLoop) {
 
   const Finished run = runExecutable(std::getenv("MXDIFF_EXE"), {"verify", "-f", "html", "../suite"});
 
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "PASS  html  ../suite/a/Masters/First.html vs ../webcontent/bi/v5DebugHTML/First.html\n"
-            "1 passed, 0 failed\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "PASS  html  ../suite/a/Masters/First.html vs ../webcontent/bi/v5DebugHTML/First.html\n"
+      "ERROR  html  ../suite/a/b/Masters/Second*.html vs ../webcontent/bi/v5DebugHTML/Second*.html: could "
+      "not compare: cannot list ../suite/a/b/Masters: Too many levels of symbolic links\n"
+      "1 passed, 1 failed\n");
 }
 
 }  // namespace

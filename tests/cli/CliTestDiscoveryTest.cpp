@@ -14,9 +14,10 @@ namespace {
 
 TEST(CliTestDiscovery, FoldersGiveTheirMatchingFilesSortedFolderByFolder) {
   TempWorkspace workspace;
-  for (const char* file : {"suite/b/Report.spec", "suite/a/Zeta.spec", "suite/a/Alpha.spec",
-                           "suite/a.x/Dotted.spec", "suite/a/Masters/Alpha.html", "suite/a/notes.txt",
-                           "suite/Top.spec", "suite/a/deep/B.spec", "suite/a/Beta.spec.bak"}) {
+  for (const char* file :
+       {"suite/b/Report.spec", "suite/a/Zeta.spec", "suite/a/Alpha.spec", "suite/a.x/Dotted.spec",
+        "suite/a/Masters/Alpha.html", "suite/a/Masters/Old.spec", "suite/a/notes.txt", "suite/Top.spec",
+        "suite/a/deep/B.spec", "suite/a/Beta.spec.bak"}) {
     workspace.writeFile(file, "a test\n");
   }
   EXPECT_EQ(

@@ -243,7 +243,7 @@ TEST_F(CliVerify, NoMastersAtAllIsWarnedAbout) {
   m_workspace.writeFile("../suite/a/Report.spec", "a report\n");
   const CliRun run = verify({"../suite"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "0 passed, 0 failed\n");
+  EXPECT_EQ(run.out, "WARN  ../suite/a/Report.spec: no masters\n0 passed, 0 failed\n");
   EXPECT_EQ(run.err, "mxdiff: warning: no masters found for the selected formats\n");
 }
 

@@ -61,7 +61,8 @@ std::vector<WorkerMessage> sampleMessages() {
        1,
        {record(ResultKind::ContentsDiffer, "a", "b"), normalized, record(ResultKind::MissingMaster, "m", "a"),
         record(ResultKind::MissingActual, "m", "a"), record(ResultKind::NotEquivalent, "a", "a"), error,
-        couldNotCompare, explained, unparsable}},
+        couldNotCompare, explained, unparsable,
+        record(ResultKind::NewOutput, "Masters/R_2.png", "out/R_2.png")}},
       {8, 2, {}},
       {123456789, 3, {record(ResultKind::Pass, std::string(100000, 'x'), "caf\xc3\xa9 \xff\x01\n")}},
   };

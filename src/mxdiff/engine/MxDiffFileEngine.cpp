@@ -1,6 +1,9 @@
 #include "mxdiff/engine/MxDiffFileEngine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -13,6 +16,7 @@
 #include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELGuard.h"
+#include "mxdiff/platform/MxDirectoryCache.h"
 #include "mxdiff/platform/MxGlob.h"
 #include "mxdiff/platform/MxHelper.h"
 #include "mxdiff/platform/MxInputFile.h"
@@ -97,6 +101,57 @@ Comparison compareChunks(ChunkSource& master, ChunkSource& actual) {
   }
 }
 
+// Points `slot` at `cache` while the object lives, unless it points at a cache already.
+class DirectoryCacheForCall {
+ public:
+  DirectoryCacheForCall(MxDirectoryCache*& slot, MxDirectoryCache& cache) : m_slot(slot), m_set(!slot) {
+    if (m_set) m_slot = &cache;
+  }
+  ~DirectoryCacheForCall() {
+    if (m_set) m_slot = nullptr;
+  }
+  DirectoryCacheForCall(const DirectoryCacheForCall&) = delete;
+  DirectoryCacheForCall& operator=(const DirectoryCacheForCall&) = delete;
+
+ private:
+  MxDirectoryCache*& m_slot;
+  bool m_set;
+};
+
+const char* describeFileType(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  if (S_ISSOCK(mode)) return "socket";
+  return "unknown file type";
+}
+
+std::unique_ptr<MxDiffResult> notRegularFile(const std::string& master, const std::string& actual,
+                                             const std::string& what) {
+  return std::make_unique<MxDiffResultFailError>(master, actual,
+                                                 "master is not a regular file (" + what + ")");
+}
+
+// The result of a glob match that is no master to compare: null for a regular
+// file (the glob left it out on purpose), a missing master for one that is gone
+// since its folder was listed, and an error for anything else.
+std::unique_ptr<MxDiffResult> resultForUnlistedMatch(const std::string& master, const std::string& actual) {
+  struct stat target {};
+  if (stat(master.c_str(), &target) == 0) {
+    if (S_ISREG(target.st_mode)) return nullptr;
+    return notRegularFile(master, actual, describeFileType(target.st_mode));
+  }
+  const int error = errno;
+  if (error == ELOOP) return notRegularFile(master, actual, "link loop");
+  struct stat entry {};
+  const bool isLink = lstat(master.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+  if (isLink && (error == ENOENT || error == ENOTDIR)) return notRegularFile(master, actual, "dangling link");
+  if (error == ENOENT) return std::make_unique<MxDiffResultFailFileMissing>(master, actual, master);
+  return std::make_unique<MxDiffResultFailError>(
+      master, actual, std::string("cannot examine the master: ") + std::strerror(error));
+}
+
 }  // namespace
 
 MxDiffFileEngine::MxDiffFileEngine(const char* subFolder) : m_subFolder(subFolder ? subFolder : "") {}
@@ -107,9 +162,36 @@ void MxDiffFileEngine::verifyOutput(const MxDiffListenerSet& listeners, const ch
                                     MxTestInfo* testInfo) {
   KEL_ASSERT(testName);
   const std::string glob = getMasterFileGlobExpression(testName);
+  // Without a cache for the run, the folder is still read once per verification.
+  MxDirectoryCache cacheForCall(MxDirectoryCache::FEW_LOOKUPS);
+  const DirectoryCacheForCall useCache(m_directoryCache, cacheForCall);
+  const MxGlob::Parts parts = MxGlob::split(glob);
+  const MxDirectoryListing& listing = m_directoryCache->getListing(parts.folder);
+  if (listing.isUnreadable()) {
+    // Its masters are unknown, not absent.
+    notifyListeners(listeners, MxDiffResultFailError(glob, getActualFile(glob), listing.getErrorMessage()));
+    return;
+  }
   std::list<std::string> masters;
   globFiles(glob.c_str(), masters);
-  for (const std::string& master : masters) compareMaster(master, listeners, testInfo);
+  // The masters are compared in glob order; every other match is accounted for among them, in name order.
+  auto master = masters.begin();
+  for (const std::string& name : listing.getMatchingNames(parts.namePattern)) {
+    const std::string path = parts.pathPrefix + name;
+    if (master != masters.end() && *master == path) {
+      compareMaster(*master++, listeners, testInfo);
+    } else if (const std::unique_ptr<MxDiffResult> result =
+                   resultForUnlistedMatch(path, getActualFile(path))) {
+      notifyListeners(listeners, *result);
+    }
+  }
+  for (; master != masters.end(); ++master) compareMaster(*master, listeners, testInfo);
+}
+
+void MxDiffFileEngine::setDirectoryCache(MxDirectoryCache* cache) { m_directoryCache = cache; }
+
+MxDiffReportLayout MxDiffFileEngine::getReportLayout(const std::string& testName) const {
+  return {getMasterFileGlobExpression(testName), getOutputDirectory()};
 }
 
 std::string MxDiffFileEngine::getMasterFileGlobExpression(const std::string& testName) const {
@@ -128,7 +210,12 @@ void MxDiffFileEngine::Notifier::operator()(MxDiffListener* listener) const {
 }
 
 void MxDiffFileEngine::globFiles(const char* pattern, std::list<std::string>& files) const {
-  MxGlob::globFiles(pattern, files);
+  if (!pattern || !m_directoryCache) {
+    MxGlob::globFiles(pattern, files);
+    return;
+  }
+  const MxGlob::Parts parts = MxGlob::split(pattern);
+  MxGlob::globFiles(parts, m_directoryCache->getListing(parts.folder), files);
 }
 
 bool MxDiffFileEngine::doesFileExist(const std::string& path) const {

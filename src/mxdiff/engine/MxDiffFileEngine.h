@@ -6,8 +6,10 @@
 #include <string>
 
 #include "mxdiff/engine/MxDiffEngine.h"
+#include "mxdiff/engine/MxDiffReportLayout.h"
 
 class MxDiffResult;
+class MxDirectoryCache;
 
 /// Base of every engine: finds the masters of a report, pairs each with the
 /// actual output of the same file name, has the engine compare each pair, and
@@ -17,6 +19,12 @@ class MxDiffResult;
 /// optional sub-folder B:
 ///   masters: dir/Masters[/B]/<engine's glob, usually Report*.<ext>>
 ///   actuals: ../webcontent/bi/TS[/B]/<master's file name>  (relative to the cwd)
+///
+/// Every entry of the masters folder that the glob matches gives a result: a
+/// master that is not a regular file (a folder, a FIFO, a device, a dangling
+/// or looping link) gives an MxDiffResultFailError. A masters folder that
+/// exists but cannot be listed gives one MxDiffResultFailError whose master and
+/// actual names are the glob in the masters folder and in the output folder.
 class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
  public:
   /// `subFolder` (may be null; null and empty mean none) is copied.
@@ -24,6 +32,14 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
   ~MxDiffFileEngine() override;
 
   void verifyOutput(const MxDiffListenerSet& listeners, const char* testName, MxTestInfo* testInfo) override;
+
+  /// Lists the masters folders through `cache` (not owned; it must outlive
+  /// the verifications), so that a folder shared by many reports is read once
+  /// for all of them, and masters added after that are not seen. Null, the
+  /// default: each verification reads its folder anew.
+  void setDirectoryCache(MxDirectoryCache* cache);
+  /// Where this engine looks for the masters of `testName` and their outputs.
+  MxDiffReportLayout getReportLayout(const std::string& testName) const;
 
   /// The output folder type name, for example "v5DebugNAO".
   virtual std::string getOutputDirectoryTypeName() const = 0;
@@ -53,7 +69,8 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
   /// getMasterFileDirectory and getReportName. The body given here uses the
   /// pattern "*.pdf".
   virtual std::string getMasterFileGlobExpression(const std::string& testName) const = 0;
-  /// Appends the paths matching `pattern` to `files`, in the order masters are compared.
+  /// Appends the paths matching `pattern` to `files`, in the order masters are
+  /// compared; by default the regular files, listed through the directory cache.
   virtual void globFiles(const char* pattern, std::list<std::string>& files) const;
   /// True when `path` is a regular file its owner may read.
   virtual bool doesFileExist(const std::string& path) const;
@@ -87,4 +104,6 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
  private:
   std::string m_subFolder;
   std::string m_masterAndOutputFoldersSuffix;
+  // Set for the run by setDirectoryCache, or for one verification by verifyOutput.
+  MxDirectoryCache* m_directoryCache = nullptr;
 };

@@ -1,11 +1,7 @@
 #include "mxdiff/platform/MxGlob.h"
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <vector>
-
 #include "mxdiff/platform/KELFmDir.h"
+#include "mxdiff/platform/MxDirectoryListing.h"
 
 bool MxGlob::matches(const std::string& pattern, const std::string& name) {
   // Greedy matching with backtracking to the last "*": linear in practice.
@@ -31,23 +27,28 @@ bool MxGlob::matches(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+MxGlob::Parts MxGlob::split(const std::string& pattern) {
+  Parts parts;
+  std::string directory;
+  KELFmDir::splitPath(pattern, &directory, &parts.namePattern);
+  if (pattern.find('/') == std::string::npos) {
+    parts.folder = ".";
+  } else {
+    parts.folder = directory.empty() ? "/" : directory;
+    parts.pathPrefix = directory + "/";
+  }
+  return parts;
+}
+
 void MxGlob::globFiles(const char* pattern, std::list<std::string>& files) {
   if (!pattern) return;
-  std::string directory;
-  std::string namePattern;
-  KELFmDir::splitPath(pattern, &directory, &namePattern);
-  const bool hasDirectory = std::string(pattern).find('/') != std::string::npos;
-  DIR* folder = opendir(hasDirectory ? (directory.empty() ? "/" : directory.c_str()) : ".");
-  if (!folder) return;
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(folder)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != ".." && matches(namePattern, name)) names.push_back(name);
-  }
-  closedir(folder);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string path = hasDirectory ? directory + "/" + name : name;
+  const Parts parts = split(pattern);
+  globFiles(parts, MxDirectoryListing::read(parts.folder), files);
+}
+
+void MxGlob::globFiles(const Parts& parts, const MxDirectoryListing& listing, std::list<std::string>& files) {
+  for (const std::string& name : listing.getMatchingNames(parts.namePattern)) {
+    const std::string path = parts.pathPrefix + name;
     if (KELFmDir::exists(path, KELFmDir::kRegularFile)) files.push_back(path);
   }
 }
