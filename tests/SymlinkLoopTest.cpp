@@ -75,7 +75,7 @@ TEST_F(MastersFolderLinks, EveryEngineReportsAMastersFolderThatLinksToItself) {
     m_workspace.writeFile(probe->pairFor(kTestName).actual, "same\n");
     const std::string glob = probe->glob(kTestName);
     const std::string outputGlob = probe->outputDirectory() + glob.substr(glob.rfind('/'));
-    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailDiff:" + outputGlob});
+    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailError:" + outputGlob});
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(MastersFolderLinks, LoopingLinksAreNeitherMastersNorOutputs) {
     const auto [master, actual] = probe->pairFor(kTestName);
     fs::create_directories(fs::path(master).parent_path());
     fs::create_symlink(fs::path(master).filename(), master);
-    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailDiff:" + actual});
+    EXPECT_EQ(verify(*probe), std::vector<std::string>{"FailError:" + actual});
     fs::remove(master);
 
     m_workspace.writeFile(master, "same\n");

@@ -95,10 +95,16 @@ TEST_F(CliListing, OutputsThatNoMasterChecksFailOrWarnOrAreIgnored) {
   }
   // The default is to fail.
   EXPECT_EQ(verify({"-f", "html,csv", "../suite"}).status, 1);
-  // Nothing compared such an output: --accept does not make it a master.
+  // --accept makes each such output the master its engine would look for, in a folder it creates if need be.
   const CliRun accepting = verify({"-f", "html,csv", "--accept", "../suite"});
-  EXPECT_NE(accepting.out.find("0 masters replaced\n"), std::string::npos) << accepting.out;
-  EXPECT_FALSE(m_workspace.exists("../suite/a/Masters/R_chart.html"));
+  EXPECT_NE(accepting.out.find("created ../suite/a/Masters/R_chart.html (from "
+                               "../webcontent/bi/v5DebugHTML/R_chart.html)\n"),
+            std::string::npos)
+      << accepting.out;
+  EXPECT_NE(accepting.out.find("0 masters replaced, 2 created\n"), std::string::npos) << accepting.out;
+  EXPECT_EQ(m_workspace.readFile("../suite/a/Masters/R_chart.html"),
+            m_workspace.readFile("../webcontent/bi/v5DebugHTML/R_chart.html"));
+  EXPECT_EQ(verify({"-f", "html,csv", "../suite"}).status, 0);
 }
 
 TEST_F(CliListing, OutputsThatAnotherTestOwnsAreNeverNew) {
@@ -197,8 +203,11 @@ TEST_F(CliListing, OutputFolderThatCannotBeListedIsAnErrorUnlessNewOutputsAreIgn
   m_workspace.writeFile("../suite/a/Masters/R.html", "<p>same</p>\n");
   fs::create_directories("../webcontent/bi");
   fs::create_directory_symlink("v5DebugHTML", "../webcontent/bi/v5DebugHTML");
+  // The output exists, through a link that cannot be followed: not missing, but not readable.
   const std::string missing =
-      "FAIL  html  ../suite/a/Masters/R.html vs ../webcontent/bi/v5DebugHTML/R.html: missing actual";
+      "ERROR  html  ../suite/a/Masters/R.html vs ../webcontent/bi/v5DebugHTML/R.html: could not compare: "
+      "cannot read ../webcontent/bi/v5DebugHTML/R.html: " +
+      std::string(std::strerror(ELOOP));
 
   EXPECT_EQ(linesOf(verify({"-f", "html", "../suite"}).out),
             (std::vector<std::string>{
