@@ -118,15 +118,6 @@ class DirectoryCacheForCall {
   bool m_set;
 };
 
-const char* describeFileType(mode_t mode) {
-  if (S_ISDIR(mode)) return "folder";
-  if (S_ISFIFO(mode)) return "FIFO";
-  if (S_ISCHR(mode)) return "character device";
-  if (S_ISBLK(mode)) return "block device";
-  if (S_ISSOCK(mode)) return "socket";
-  return "unknown file type";
-}
-
 std::unique_ptr<MxDiffResult> notRegularFile(const std::string& master, const std::string& actual,
                                              const std::string& what) {
   return std::make_unique<MxDiffResultFailError>(master, actual,
@@ -140,7 +131,7 @@ std::unique_ptr<MxDiffResult> resultForUnlistedMatch(const std::string& master, 
   struct stat target {};
   if (stat(master.c_str(), &target) == 0) {
     if (S_ISREG(target.st_mode)) return nullptr;
-    return notRegularFile(master, actual, describeFileType(target.st_mode));
+    return notRegularFile(master, actual, MxInputFile::describeKind(target.st_mode));
   }
   const int error = errno;
   if (error == ELOOP) return notRegularFile(master, actual, "link loop");

@@ -35,7 +35,8 @@ int writeAll(int descriptor, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-int KELFileReplacement::write(const std::string& path, const char* bytes, std::size_t size) {
+int KELFileReplacement::write(const std::string& path, const char* bytes, std::size_t size,
+                              Durability durability) {
   struct stat existing {};
   const bool keepMode = lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   std::string temporary;
@@ -50,6 +51,7 @@ int KELFileReplacement::write(const std::string& path, const char* bytes, std::s
 
   int failure = writeAll(descriptor, bytes, size);
   if (failure == 0 && keepMode && fchmod(descriptor, existing.st_mode & 07777) != 0) failure = errno;
+  if (failure == 0 && durability == Durability::Synced && fsync(descriptor) != 0) failure = errno;
   if (close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
   if (failure != 0) unlink(temporary.c_str());

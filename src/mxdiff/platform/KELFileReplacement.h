@@ -9,14 +9,21 @@
 /// the bytes go to a new file beside it ("<name>.mxdiff-<process id>-<n>.tmp"),
 /// which then replaces whatever was there. A link at the path is replaced,
 /// never followed; a regular file replaced keeps its permissions. A reader
-/// sees the old file or the new one, never a part of one. The new file is
-/// not forced to disk: what is written this way is there to be looked at.
+/// sees the old file or the new one, never a part of one.
 class MXDIFF_API KELFileReplacement {
  public:
+  /// Whether the new file is forced to disk before it replaces the old one.
+  enum class Durability {
+    Visible,  ///< there to be looked at: a crash may lose it
+    Synced    ///< a file kept for good (a master): forced to disk first
+  };
+
   /// Makes `path` hold exactly the `size` bytes at `bytes`. Returns 0, or the
-  /// error number of the step that failed (creating, writing, closing or
-  /// renaming the new file); `path` is then unchanged and the new file gone.
-  static int write(const std::string& path, const char* bytes, std::size_t size);
+  /// error number of the step that failed (creating, writing, syncing,
+  /// closing or renaming the new file); `path` is then unchanged and the new
+  /// file gone.
+  static int write(const std::string& path, const char* bytes, std::size_t size,
+                   Durability durability = Durability::Visible);
   /// "cannot write '<path>': <the error's text>", for a failure of write().
   static std::string describeFailure(const std::string& path, int error);
 };

@@ -18,7 +18,17 @@ constexpr std::uint64_t kFirstRoom = 4096;
 
 bool isMissing(int errorNumber) { return errorNumber == ENOENT || errorNumber == ENOTDIR; }
 
-const char* kindOf(mode_t mode) {
+std::string cannotRead(const std::string& path, int errorNumber) {
+  return "cannot read " + path + ": " + std::generic_category().message(errorNumber);
+}
+
+std::string notRegular(const std::string& path, mode_t mode) {
+  return path + " is not a regular file (" + MxInputFile::describeKind(mode) + ")";
+}
+
+}  // namespace
+
+const char* MxInputFile::describeKind(unsigned int mode) {
   if (S_ISFIFO(mode)) return "FIFO";
   if (S_ISCHR(mode)) return "character device";
   if (S_ISBLK(mode)) return "block device";
@@ -26,16 +36,6 @@ const char* kindOf(mode_t mode) {
   if (S_ISSOCK(mode)) return "socket";
   return "unknown kind";
 }
-
-std::string cannotRead(const std::string& path, int errorNumber) {
-  return "cannot read " + path + ": " + std::generic_category().message(errorNumber);
-}
-
-std::string notRegular(const std::string& path, mode_t mode) {
-  return path + " is not a regular file (" + kindOf(mode) + ")";
-}
-
-}  // namespace
 
 MxInputFile::MxInputFile(const std::string& path) : m_path(path) { openRegularFile(); }
 

@@ -69,6 +69,10 @@ class MXDIFF_API MxInputFile {
   /// Sets `problem` as getProblem() would, empty when there is none.
   static State examine(const std::string& path, std::string& problem);
 
+  /// The kind of file that a `st_mode` value other than a regular file's
+  /// stands for, in words: "FIFO", "character device", "folder", ...
+  static const char* describeKind(unsigned int mode);
+
  private:
   void openRegularFile();
   /// Closes the file and records why it cannot be read.
