@@ -1,7 +1,6 @@
 #include "mxdiff/engines/MxDiffXmlValidator.h"
 
 #include <optional>
-
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
