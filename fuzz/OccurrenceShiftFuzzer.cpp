@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
-#include "mxdiff/compare/MxDiffOccurrenceShift.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffOccurrenceShift.h"
 #include "support/OccurrenceRewrites.h"
 
 using occurrence_rewrites::everyOccurrence;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "mxdiff/detail/MxDiffCompiledRule.h"
 #include "mxdiff/mxdiff.h"
 #include "support/EnginePatternLists.h"
 #include "support/PlainCleanser.h"
@@ -319,7 +320,9 @@ TEST(ListedOccurrences, EqualsPlainReplaceAll) {
       {"joins everywhere", "y*", nullptr, repeated("<xy", 200000) + some},
       {"no occurrence before, some after", "\\|[0-9]\\|", nullptr, filler + "<|1|x z>" + filler},
   };
-  const MxDiffNormalizationPattern element("<x [^>]*>", nullptr, MxDiffPatternHints::startingWith("<x "));
+  const std::unique_ptr<MxDiffNormalizationPattern> hinted =
+      MxDiffPatternInternals::make("<x [^>]*>", nullptr, MxDiffPatternHints::startingWith("<x "));
+  const MxDiffNormalizationPattern& element = *hinted;
   for (const ListedCase& rule : cases) {
     SCOPED_TRACE(rule.name);
     const MxDiffNormalizationPattern before(rule.before, rule.replacement);

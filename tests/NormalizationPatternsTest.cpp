@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mxdiff/detail/MxDiffCompiledRule.h"
 #include "mxdiff/mxdiff.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST(MxDiffNormalizationPattern, RejectsHintsThatDoNotFitThePattern) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      const MxDiffNormalizationPattern pattern(c.pattern, nullptr, c.hints);
+      MxDiffPatternInternals::make(c.pattern, nullptr, c.hints);
       FAIL() << "accepted";
     } catch (const KELAssertError& error) {
       EXPECT_STREQ(error.what(), "Pattern hints do not fit the pattern");

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
-#include "mxdiff/compare/MxDiffOccurrenceShift.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffOccurrenceShift.h"
 #include "support/OccurrenceRewrites.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 #include "mxdiff/mxdiff.h"
 
 namespace {

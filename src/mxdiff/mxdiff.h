@@ -25,6 +25,9 @@
 #include "mxdiff/platform/MxConsoleText.h"
 #include "mxdiff/platform/MxDirectoryCache.h"
 #include "mxdiff/platform/MxDirectoryListing.h"
+#include "mxdiff/platform/MxEncodedFileWriter.h"
+#include "mxdiff/platform/MxFileContents.h"
+#include "mxdiff/platform/MxFileHandle.h"
 #include "mxdiff/platform/MxGlob.h"
 #include "mxdiff/platform/MxHelper.h"
 #include "mxdiff/platform/MxInputFile.h"
@@ -47,16 +50,13 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 
-// Text comparison core
+// Comparison core
+#include "mxdiff/compare/MxDiffByteComparison.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
-#include "mxdiff/compare/MxDiffPatternHints.h"
-#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
-#include "mxdiff/compare/MxDiffUnicodeText.h"
-#include "mxdiff/compare/MxFileHandle.h"
 
 // Format engines
 #include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"

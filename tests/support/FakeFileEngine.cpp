@@ -1,9 +1,10 @@
 #include "support/FakeFileEngine.h"
 
+#include "mxdiff/compare/MxDiffByteComparison.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 
 FakeFileEngine::FakeFileEngine(const char* subFolder)
-    : MxDiffFileEngine(subFolder), comparison(&MxDiffFileEngine::areFilesIdentical) {}
+    : MxDiffFileEngine(subFolder), comparison(&MxDiffByteComparison::compareFiles) {}
 
 std::string FakeFileEngine::getOutputDirectoryTypeName() const { return "v5DebugNAO"; }
 

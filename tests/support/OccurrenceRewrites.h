@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
 
 namespace occurrence_rewrites {
 

@@ -13,8 +13,9 @@ class MxDiffResult;
 class MxFileHandle;
 class MxInputFile;
 
-/// Comparison functions shared by the engines and their callers: reading
-/// files whole, and cleansing and comparing texts.
+/// Comparison functions shared by the engines and their callers: cleansing
+/// and comparing texts. The file reading and writing kept here for callers
+/// forward to MxFileContents and MxEncodedFileWriter.
 ///
 /// Text buffers are NUL-terminated arrays owned by a std::unique_ptr<char[]>;
 /// functions that rewrite a text replace the array its owner holds. Results

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mxdiff/compare/MxDiffMatchFinder.h"
-#include "mxdiff/compare/MxDiffMatchReplacer.h"
-#include "mxdiff/compare/MxDiffUnicodeText.h"
+#include "mxdiff/detail/MxDiffCompiledRule.h"
+#include "mxdiff/detail/MxDiffUnicodeText.h"
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
@@ -37,21 +36,20 @@ MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, cons
     : MxDiffNormalizationPattern(pattern, replacement, MxDiffPatternHints::none()) {}
 
 MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement,
-                                                       const MxDiffPatternHints& hints)
-    : m_eachWithoutCarriageReturns(static_cast<unsigned char>(hints.eachWithoutCarriageReturns)),
-      m_replacementIsLiteral(true) {
+                                                       const MxDiffPatternHints& hints) {
   KEL_ASSERT(pattern);
   m_patternText = pattern;
-  m_finder = std::make_unique<MxDiffMatchFinder>(toUnicode(pattern), hints);
+  m_rule = std::make_unique<MxDiffCompiledRule>(toUnicode(pattern), hints);
   setReplacementText(replacement);
 }
 
 MxDiffNormalizationPattern::~MxDiffNormalizationPattern() = default;
 
 void MxDiffNormalizationPattern::setReplacementText(const char* replacement) {
-  m_replacement = replacement ? toUnicode(replacement) : std::u16string();
-  m_replacementIsLiteral = m_replacement.find_first_of(u"$\\") == std::u16string::npos;
+  m_rule->setReplacement(replacement ? toUnicode(replacement) : std::u16string());
 }
+
+const std::u16string& MxDiffNormalizationPattern::getReplacementText() const { return m_rule->replacement(); }
 
 void MxDiffNormalizationPattern::normalizeText(std::unique_ptr<char[]>& buffer) const {
   KEL_ASSERT(buffer.get());
@@ -66,29 +64,12 @@ void MxDiffNormalizationPattern::normalizeUnicode(std::u16string& text, std::u16
   MxDiffUnicodeText movable;
   movable.takeFrom(text);
   try {
-    normalizeUnicode(movable, scratch);
+    m_rule->rewrite(movable, scratch);
   } catch (...) {
     movable.moveTo(text);
     throw;
   }
   movable.moveTo(text);
-}
-
-void MxDiffNormalizationPattern::normalizeUnicode(MxDiffUnicodeText& text, std::u16string& scratch) const {
-  if (text.empty()) return;
-  if (!m_replacementIsLiteral) {
-    m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
-    text.takeFrom(scratch);
-    text.forgetOccurrences();
-    return;
-  }
-  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
-  m_finder->findMatches(text, [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
-  replacer.finish();
-}
-
-const MxDiffUnicodeLiteral& MxDiffNormalizationPattern::surveyedLiteral() const {
-  return m_finder->surveyedLiteral();
 }
 
 std::u16string MxDiffNormalizationPattern::toUnicode(const char* utf8Text) {

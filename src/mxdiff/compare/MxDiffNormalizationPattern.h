@@ -4,13 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/mxdiff_export.h"
 
-class MxDiffMatchFinder;
-class MxDiffUnicodeLiteral;
+class MxDiffCompiledRule;
 class MxDiffNormalizationPattern;
-class MxDiffUnicodeText;
+struct MxDiffPatternHints;
 
 /// Patterns in the order in which they are applied; the list does not own them.
 using MxDiffNormalizationPatternList = std::list<const MxDiffNormalizationPattern*>;
@@ -21,7 +19,7 @@ using MxDiffNormalizationPatternList = std::list<const MxDiffNormalizationPatter
 /// I18NConverter). The compiled expression is reused for every text, so one
 /// rule object must not be used by two threads at once.
 ///
-/// Hints about the pattern's matches (see MxDiffPatternHints) let a rule skip
+/// The library's own rules carry hints about their matches that let them skip
 /// the parts of a text where no match can lie; the result is the same as
 /// without them. Matches are never cut short by ICU's backtrack stack limit.
 class MXDIFF_API MxDiffNormalizationPattern {
@@ -30,10 +28,6 @@ class MXDIFF_API MxDiffNormalizationPattern {
   /// KELAssertError "Regular expression compiled" when it does not compile.
   /// `replacement` (UTF-8, ICU replacement syntax) may be null: matches are deleted.
   MxDiffNormalizationPattern(const char* pattern, const char* replacement);
-  /// The same, with what is known about every match; raises KELAssertError
-  /// "Pattern hints do not fit the pattern" when the hints contradict the
-  /// pattern's text.
-  MxDiffNormalizationPattern(const char* pattern, const char* replacement, const MxDiffPatternHints& hints);
   virtual ~MxDiffNormalizationPattern();
   MxDiffNormalizationPattern(const MxDiffNormalizationPattern&) = delete;
   MxDiffNormalizationPattern& operator=(const MxDiffNormalizationPattern&) = delete;
@@ -44,17 +38,7 @@ class MXDIFF_API MxDiffNormalizationPattern {
   /// The pattern as given to the constructor (UTF-8).
   const std::string& getPatternText() const { return m_patternText; }
   /// The replacement text (UTF-16); empty when matches are deleted.
-  const std::u16string& getReplacementText() const { return m_replacement; }
-  /// Not 0: applied to a text without carriage returns, the rule deletes
-  /// every occurrence of this code unit and does nothing else.
-  char16_t unitDeletedWithoutCarriageReturns() const {
-    return m_replacement.empty() ? m_eachWithoutCarriageReturns : char16_t{0};
-  }
-
-  /// The literal that this rule's search tries a match at every occurrence
-  /// of; a text that lists where it occurs spares the search a scan. Empty
-  /// when the search works otherwise.
-  const MxDiffUnicodeLiteral& surveyedLiteral() const;
+  const std::u16string& getReplacementText() const;
 
   /// Rewrites the NUL-terminated UTF-8 text that `buffer` holds (it must hold
   /// one): afterwards `buffer` holds a new array with the result, and the old
@@ -66,8 +50,6 @@ class MXDIFF_API MxDiffNormalizationPattern {
   /// The text is rewritten while the search goes on: on failure its contents
   /// are undefined.
   void normalizeUnicode(std::u16string& text, std::u16string& scratch) const;
-  /// The same on a text whose beginning may move (see MxDiffUnicodeText).
-  void normalizeUnicode(MxDiffUnicodeText& text, std::u16string& scratch) const;
 
   /// The UTF-16 form, as rules see it, of a NUL-terminated UTF-8 text.
   static std::u16string toUnicode(const char* utf8Text);
@@ -75,11 +57,10 @@ class MXDIFF_API MxDiffNormalizationPattern {
   static std::unique_ptr<char[]> toUtf8(const std::u16string& text);
 
  private:
+  friend struct MxDiffPatternInternals;
+
+  MxDiffNormalizationPattern(const char* pattern, const char* replacement, const MxDiffPatternHints& hints);
+
   std::string m_patternText;
-  std::unique_ptr<MxDiffMatchFinder> m_finder;
-  std::u16string m_replacement;
-  char16_t m_eachWithoutCarriageReturns;
-  /// The replacement refers to no capture group and escapes nothing, so it
-  /// is copied as it is.
-  bool m_replacementIsLiteral;
+  std::unique_ptr<MxDiffCompiledRule> m_rule;
 };

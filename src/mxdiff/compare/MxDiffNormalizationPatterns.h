@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "mxdiff/compare/MxDiffPatternHints.h"
 #include "mxdiff/mxdiff_export.h"
 
 class MxDiffNormalizationPattern;
@@ -67,15 +66,4 @@ class MXDIFF_API MxDiffNormalizationPatterns {
   static void reset();
   /// True when the rule of `id` is built and cached.
   static bool isBuilt(MxNormalizationPatternsEnum id);
-
- private:
-  struct MxNormalizationPatternEntry {
-    std::int32_t id;
-    const char* pattern;
-    const char* replacement;   ///< null: matches are deleted
-    MxDiffPatternHints hints;  ///< what every match looks like, to skip where none can lie
-    MxDiffNormalizationPattern* cached;
-  };
-
-  static MxNormalizationPatternEntry m_normalizationPatternArray[m_numPatternsInArray];
 };

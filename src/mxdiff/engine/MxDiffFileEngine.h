@@ -91,15 +91,6 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
   void compareMaster(const std::string& masterFile, const MxDiffListenerSet& listeners, MxTestInfo* testInfo);
   /// Delivers `result` to every listener in set order.
   void notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const;
-  /// Byte identity of the master file and the actual output (`actualStream`
-  /// when not null, else the file), compared as read and a chunk at a time,
-  /// so that a file far longer than the other is not read whole. A master or
-  /// actual that does not exist gives a file-missing result naming it, one
-  /// that cannot be read an error result saying why; an actual stream that
-  /// delivers fewer bytes than it measures differs. Never returns null.
-  static std::unique_ptr<MxDiffResult> areFilesIdentical(const std::string& masterFile,
-                                                         const std::string& actualFile,
-                                                         std::iostream* actualStream);
 
  private:
   std::string m_subFolder;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "mxdiff/compare/MxDiffByteComparison.h"
 #include "mxdiff/engine/MxDiffResult.h"
 
 MxDiffByteIdentityFileEngine::MxDiffByteIdentityFileEngine(const char* subFolder,
@@ -13,5 +14,5 @@ MxDiffByteIdentityFileEngine::~MxDiffByteIdentityFileEngine() = default;
 std::unique_ptr<MxDiffResult> MxDiffByteIdentityFileEngine::compare(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {
-  return areFilesIdentical(masterFile, actualFile, actualStream);
+  return MxDiffByteComparison::compareFiles(masterFile, actualFile, actualStream);
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mxdiff/platform/KELAssert.h"
+
 namespace {
 
 /// A new file name beside `path`, no longer than a file name may be.
@@ -60,4 +62,10 @@ int KELFileReplacement::write(const std::string& path, const char* bytes, std::s
 
 std::string KELFileReplacement::describeFailure(const std::string& path, int error) {
   return "cannot write '" + path + "': " + std::strerror(error);
+}
+
+void KELFileReplacement::writeOrRaise(const std::string& path, const char* bytes, std::size_t size,
+                                      Durability durability) {
+  const int error = write(path, bytes, size, durability);
+  KEL_ASSERT_NAMED(error == 0, describeFailure(path, error));
 }

@@ -26,4 +26,7 @@ class MXDIFF_API KELFileReplacement {
                    Durability durability = Durability::Visible);
   /// "cannot write '<path>': <the error's text>", for a failure of write().
   static std::string describeFailure(const std::string& path, int error);
+  /// As write(); raises KELAssertError with describeFailure's text when it fails.
+  static void writeOrRaise(const std::string& path, const char* bytes, std::size_t size,
+                           Durability durability = Durability::Visible);
 };

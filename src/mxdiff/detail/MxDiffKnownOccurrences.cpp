@@ -1,4 +1,4 @@
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "mxdiff/compare/MxDiffOccurrenceShift.h"
+#include "mxdiff/detail/MxDiffOccurrenceShift.h"
 
 class MxDiffUnicodeText;
 

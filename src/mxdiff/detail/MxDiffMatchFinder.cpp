@@ -1,4 +1,4 @@
-#include "mxdiff/compare/MxDiffMatchFinder.h"
+#include "mxdiff/detail/MxDiffMatchFinder.h"
 
 #include <unicode/uregex.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
-#include "mxdiff/compare/MxDiffUnicodeText.h"
+#include "mxdiff/detail/MxDiffUnicodeText.h"
 #include "mxdiff/platform/KELAssert.h"
 
 namespace {
@@ -29,12 +29,13 @@ void checkHint(bool fits) { KEL_ASSERT_NAMED(fits, "Pattern hints do not fit the
 
 // Compiled with ICU's defaults; the backtrack stack may grow as far as a match
 // needs, so that a long match succeeds where the default limit would fail it.
-URegularExpression* compile(const std::u16string& pattern) {
+template <class RegEx>
+RegEx compile(const std::u16string& pattern) {
   UParseError parseError{};
   UErrorCode status = U_ZERO_ERROR;
-  URegularExpression* regEx = uregex_open(pattern.data(), icuLength(pattern.size()), 0, &parseError, &status);
+  RegEx regEx(uregex_open(pattern.data(), icuLength(pattern.size()), 0, &parseError, &status));
   KEL_ASSERT_NAMED(regEx, "Regular expression compiled");
-  uregex_setStackLimit(regEx, 0, &status);
+  uregex_setStackLimit(regEx.get(), 0, &status);
   return regEx;
 }
 
@@ -128,8 +129,8 @@ class MxDiffMatchFinder::Search {
   // Where the text lists the occurrences of what is looked for, the search
   // goes through the list instead of scanning the text.
   void anchored() {
-    const TextBinding core(m_finder.m_coreRegEx, m_text, m_length);
-    const TextBinding boundary(m_finder.m_boundaryRegEx, m_text, m_length);
+    const TextBinding core(m_finder.coreRegEx(), m_text, m_length);
+    const TextBinding boundary(m_finder.m_boundaryRegEx.get(), m_text, m_length);
     const MxDiffUnicodeLiteral& anchor = m_finder.m_anchor;
     const MxDiffUnicodeLiteral& scanned = m_finder.scannedLiteral();
     const MxDiffKnownOccurrences::Positions* listed = m_facts.occurrences().find(scanned.getText());
@@ -156,7 +157,7 @@ class MxDiffMatchFinder::Search {
         continue;
       }
       if (!requiredFollows(at + anchor.size())) return;
-      if (!matchesAt(m_finder.m_coreRegEx, at)) {
+      if (!matchesAt(m_finder.coreRegEx(), at)) {
         from = afterFailureAt(at);
         if (from == kNone) return;
         continue;
@@ -165,7 +166,7 @@ class MxDiffMatchFinder::Search {
       if (leadingRun) {
         while (start > matchedUpTo && m_text[start - 1] == leadingRun) --start;
       }
-      const std::size_t end = withTrailingRun(matchEnd(m_finder.m_coreRegEx));
+      const std::size_t end = withTrailingRun(matchEnd(m_finder.coreRegEx()));
       m_sink(start, end);
       matchedUpTo = end;
       from = end + runBefore;
@@ -175,11 +176,11 @@ class MxDiffMatchFinder::Search {
   // Floating patterns without anchor: every position may start a match, and a
   // failure at one rules out the rest of its line.
   void unanchoredFloating() {
-    const TextBinding core(m_finder.m_coreRegEx, m_text, m_length);
+    const TextBinding core(m_finder.coreRegEx(), m_text, m_length);
     std::size_t at = 0;
     while (requiredFollows(at)) {
-      if (matchesAt(m_finder.m_coreRegEx, at)) {
-        const std::size_t end = withTrailingRun(matchEnd(m_finder.m_coreRegEx));
+      if (matchesAt(m_finder.coreRegEx(), at)) {
+        const std::size_t end = withTrailingRun(matchEnd(m_finder.coreRegEx()));
         m_sink(at, end);
         at = end;
         continue;
@@ -193,7 +194,7 @@ class MxDiffMatchFinder::Search {
   // ICU tries the starts in that window before each occurrence, in order.
   // No other position can start a match.
   void nearRequired() {
-    const TextBinding binding(m_finder.m_regEx, m_text, m_length);
+    const TextBinding binding(m_finder.m_regEx.get(), m_text, m_length);
     const MxDiffUnicodeLiteral& required = m_finder.m_required;
     const auto lead = static_cast<std::size_t>(m_finder.m_requiredLead);
     std::size_t from = 0;
@@ -201,12 +202,12 @@ class MxDiffMatchFinder::Search {
       const std::size_t next = required.findIn(m_text, m_length, from);
       if (next == kNone) return;
       std::size_t start = std::max(from, next < lead ? 0 : next - lead);
-      while (start <= next && !matchesAt(m_finder.m_regEx, start)) ++start;
+      while (start <= next && !matchesAt(m_finder.m_regEx.get(), start)) ++start;
       if (start > next) {
         from = next + 1;
         continue;
       }
-      const std::size_t end = matchEnd(m_finder.m_regEx);
+      const std::size_t end = matchEnd(m_finder.m_regEx.get());
       m_sink(start, end);
       from = end;
     }
@@ -225,7 +226,7 @@ class MxDiffMatchFinder::Search {
             std::min(m_length, last + required.size() + static_cast<std::size_t>(m_finder.m_requiredTail));
       }
     }
-    URegularExpression* const regEx = m_finder.m_regEx;
+    URegularExpression* const regEx = m_finder.m_regEx.get();
     const TextBinding binding(regEx, m_text, m_length);
     UErrorCode status = U_ZERO_ERROR;
     uregex_setRegion64(regEx, 0, static_cast<int64_t>(limit), &status);
@@ -277,7 +278,7 @@ class MxDiffMatchFinder::Search {
     const MxDiffPatternHints::Continuation continuation = m_finder.m_continuation;
     if (continuation == MxDiffPatternHints::FIXED) return at + 1;
     // A failing word boundary tells nothing about later positions.
-    if (m_finder.m_boundaryRegEx && !matchesAt(m_finder.m_boundaryRegEx, at)) return at + 1;
+    if (m_finder.m_boundaryRegEx && !matchesAt(m_finder.m_boundaryRegEx.get(), at)) return at + 1;
     if (continuation == MxDiffPatternHints::FLOATING) return kNone;
     std::size_t terminator = at;
     while (terminator < m_length && !isLineTerminator(m_text[terminator])) ++terminator;
@@ -295,9 +296,7 @@ class MxDiffMatchFinder::Search {
 };
 
 MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints)
-    : m_regEx(nullptr),
-      m_coreRegEx(nullptr),
-      m_boundaryRegEx(nullptr),
+    : m_regEx(compile<RegEx>(pattern)),
       m_anchor(toUnicode(hints.anchor)),
       m_required(toUnicode(hints.required)),
       m_sharedScan(toUnicode(hints.sharedScan)),
@@ -309,44 +308,37 @@ MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiff
       m_literal(hints.literal),
       // "(?<" also opens a named group; such patterns are treated alike.
       m_looksFarBehind(pattern.find(u"(?<") != std::u16string::npos) {
-  m_regEx = compile(pattern);
-  try {
-    const std::u16string& anchor = m_anchor.getText();
-    const bool anchored = !anchor.empty();
-    if (m_literal) checkHint(anchored && pattern == anchor && !hasMetacharacter(anchor));
-    if (m_leadingRun || m_trailingRun || hints.leadingBoundary) checkHint(anchored);
-    if (!m_sharedScan.empty()) {
-      checkHint(anchored && !m_leadingRun && !m_literal && startsWith(anchor, m_sharedScan.getText()));
-    }
-    if (m_continuation != MxDiffPatternHints::FIXED) {
-      checkHint(!m_leadingRun && (anchored || !m_required.empty()));
-      checkHint(std::none_of(anchor.begin(), anchor.end(), isLineTerminator));
-    }
-    std::u16string core = pattern;
-    if (m_leadingRun) {
-      checkHint(startsWith(core, std::u16string{m_leadingRun, u'+'}) && anchor[0] != m_leadingRun);
-      core.erase(0, 2);
-    }
-    if (m_trailingRun) {
-      checkHint(endsWithRun(core, m_trailingRun));
-      core.erase(core.size() - 2);
-    }
-    if (hints.leadingBoundary) {
-      checkHint(startsWith(pattern, u"\\b"));
-      m_boundaryRegEx = compile(u"\\b");
-    }
-    m_coreRegEx = core == pattern ? m_regEx : compile(core);
-  } catch (...) {
-    uregex_close(m_boundaryRegEx);
-    uregex_close(m_regEx);
-    throw;
+  const std::u16string& anchor = m_anchor.getText();
+  const bool anchored = !anchor.empty();
+  if (m_literal) checkHint(anchored && pattern == anchor && !hasMetacharacter(anchor));
+  if (m_leadingRun || m_trailingRun || hints.leadingBoundary) checkHint(anchored);
+  if (!m_sharedScan.empty()) {
+    checkHint(anchored && !m_leadingRun && !m_literal && startsWith(anchor, m_sharedScan.getText()));
   }
+  if (m_continuation != MxDiffPatternHints::FIXED) {
+    checkHint(!m_leadingRun && (anchored || !m_required.empty()));
+    checkHint(std::none_of(anchor.begin(), anchor.end(), isLineTerminator));
+  }
+  std::u16string core = pattern;
+  if (m_leadingRun) {
+    checkHint(startsWith(core, std::u16string{m_leadingRun, u'+'}) && anchor[0] != m_leadingRun);
+    core.erase(0, 2);
+  }
+  if (m_trailingRun) {
+    checkHint(endsWithRun(core, m_trailingRun));
+    core.erase(core.size() - 2);
+  }
+  if (hints.leadingBoundary) {
+    checkHint(startsWith(pattern, u"\\b"));
+    m_boundaryRegEx = compile<RegEx>(u"\\b");
+  }
+  if (core != pattern) m_strippedRegEx = compile<RegEx>(core);
 }
 
-MxDiffMatchFinder::~MxDiffMatchFinder() {
-  if (m_coreRegEx != m_regEx) uregex_close(m_coreRegEx);
-  uregex_close(m_boundaryRegEx);
-  uregex_close(m_regEx);
+MxDiffMatchFinder::~MxDiffMatchFinder() = default;
+
+void MxDiffMatchFinder::RegExCloser::operator()(URegularExpression* regEx) const noexcept {
+  uregex_close(regEx);
 }
 
 void MxDiffMatchFinder::findMatches(const MxDiffUnicodeText& text, const MatchSink& sink) const {
@@ -371,13 +363,13 @@ const MxDiffUnicodeLiteral& MxDiffMatchFinder::surveyedLiteral() const {
 
 void MxDiffMatchFinder::replaceAll(const char16_t* text, std::size_t length,
                                    const std::u16string& replacement, std::u16string& result) const {
-  const TextBinding binding(m_regEx, text, length);
+  const TextBinding binding(m_regEx.get(), text, length);
   // Room for the text as it is first; a rule that lengthens the text gets the
   // room that ICU reports it needs.
   result.resize(length);
   for (;;) {
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = uregex_replaceAll(m_regEx, replacement.data(), icuLength(replacement.size()),
+    const int32_t needed = uregex_replaceAll(m_regEx.get(), replacement.data(), icuLength(replacement.size()),
                                              result.data(), icuLength(result.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && static_cast<std::size_t>(needed) > result.size()) {
       result.resize(static_cast<std::size_t>(needed));

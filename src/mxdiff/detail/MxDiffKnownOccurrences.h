@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+#include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 
 /// Where some literals occur in a UTF-16 text: for each literal surveyed,
 /// every position at which it starts, in order, or nothing when it occurs

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
 
 /// Keeps a text's occurrence lists true while a rule replaces matches in it.
 ///

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "mxdiff/compare/MxDiffPatternHints.h"
-#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+#include "mxdiff/detail/MxDiffPatternHints.h"
+#include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 
 class MxDiffUnicodeText;
 struct URegularExpression;
@@ -55,14 +56,23 @@ class MxDiffMatchFinder {
  private:
   class Search;
 
+  /// Closes an ICU regular expression.
+  struct RegExCloser {
+    void operator()(URegularExpression* regEx) const noexcept;
+  };
+  using RegEx = std::unique_ptr<URegularExpression, RegExCloser>;
+
+  /// The pattern without its leading and trailing runs.
+  URegularExpression* coreRegEx() const { return m_strippedRegEx ? m_strippedRegEx.get() : m_regEx.get(); }
+
   /// What the anchored search looks for: the anchor, or its shared beginning.
   const MxDiffUnicodeLiteral& scannedLiteral() const {
     return m_sharedScan.empty() ? m_anchor : m_sharedScan;
   }
 
-  URegularExpression* m_regEx;          ///< the whole pattern
-  URegularExpression* m_coreRegEx;      ///< without its leading and trailing runs; owned unless m_regEx
-  URegularExpression* m_boundaryRegEx;  ///< "\b", owned, when the pattern begins with one
+  RegEx m_regEx;          ///< the whole pattern
+  RegEx m_strippedRegEx;  ///< without its leading and trailing runs, when it has any
+  RegEx m_boundaryRegEx;  ///< "\b", when the pattern begins with one
   MxDiffUnicodeLiteral m_anchor;
   MxDiffUnicodeLiteral m_required;
   MxDiffUnicodeLiteral m_sharedScan;

@@ -21,6 +21,8 @@ class MXDIFF_API MxFileHandle {
   MxFileHandle& operator=(MxFileHandle&& other) noexcept;
 
   /// The stream, null when no file is open; still owned by this handle.
+  std::FILE* get() const { return m_stream; }
+  /// The stream, null when no file is open; still owned by this handle.
   operator std::FILE*() const { return m_stream; }
 
  private:

@@ -1,4 +1,4 @@
-#include "mxdiff/compare/MxFileHandle.h"
+#include "mxdiff/platform/MxFileHandle.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "mxdiff/compare/MxDiffOccurrenceShift.h"
+#include "mxdiff/detail/MxDiffOccurrenceShift.h"
 
 #include <algorithm>
 #include <limits>

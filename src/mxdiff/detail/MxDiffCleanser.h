@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
-#include "mxdiff/compare/MxDiffUnicodeText.h"
+#include "mxdiff/detail/MxDiffUnicodeText.h"
 #include "mxdiff/platform/I18NConverter.h"
 
 /// Cleanses texts with one list of patterns: removes every carriage return,

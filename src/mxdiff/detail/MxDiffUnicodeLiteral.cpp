@@ -1,4 +1,4 @@
-#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+#include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 
 #include <cstring>
 #include <utility>

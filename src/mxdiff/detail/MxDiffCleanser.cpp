@@ -1,10 +1,11 @@
-#include "mxdiff/compare/MxDiffCleanser.h"
+#include "mxdiff/detail/MxDiffCleanser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "mxdiff/compare/MxDiffUnicodeLiteral.h"
+#include "mxdiff/detail/MxDiffCompiledRule.h"
+#include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELGuard.h"
 
@@ -24,13 +25,14 @@ MxDiffCleanser::MxDiffCleanser(const MxDiffNormalizationPatternList& patterns)
       m_utf8("UTF-8") {
   for (const MxDiffNormalizationPattern* pattern : m_patterns) KEL_ASSERT(pattern);
   while (m_firstRuleApplied != m_patterns.end()) {
-    const char16_t deleted = (*m_firstRuleApplied)->unitDeletedWithoutCarriageReturns();
+    const char16_t deleted =
+        MxDiffPatternInternals::rule(**m_firstRuleApplied).unitDeletedWithoutCarriageReturns();
     if (deleted == 0) break;
     m_leftOutOnConversion += deleted;
     ++m_firstRuleApplied;
   }
   for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule) {
-    const MxDiffUnicodeLiteral& literal = (*rule)->surveyedLiteral();
+    const MxDiffUnicodeLiteral& literal = MxDiffPatternInternals::rule(**rule).surveyedLiteral();
     const auto same = [&literal](const MxDiffUnicodeLiteral& other) {
       return other.getText() == literal.getText();
     };
@@ -80,5 +82,5 @@ void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* t
         [&occurrences](const std::u16string& grown) { occurrences.survey(grown.data(), grown.size()); });
   }
   for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule)
-    (*rule)->normalizeUnicode(unicode, scratch);
+    MxDiffPatternInternals::rule(**rule).rewrite(unicode, scratch);
 }

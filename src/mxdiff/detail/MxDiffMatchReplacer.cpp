@@ -1,9 +1,9 @@
-#include "mxdiff/compare/MxDiffMatchReplacer.h"
+#include "mxdiff/detail/MxDiffMatchReplacer.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "mxdiff/compare/MxDiffUnicodeText.h"
+#include "mxdiff/detail/MxDiffUnicodeText.h"
 
 MxDiffMatchReplacer::MxDiffMatchReplacer(MxDiffUnicodeText& text, std::u16string& scratch,
                                          const std::u16string& replacement, bool searchLooksFarBehind)

@@ -8,7 +8,7 @@
 /// A piece of UTF-16 text searched for in longer UTF-16 texts, fast: the
 /// search looks first for one byte of its least common code unit with memchr,
 /// then compares the whole literal there.
-class MXDIFF_API MxDiffUnicodeLiteral {
+class MxDiffUnicodeLiteral {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 

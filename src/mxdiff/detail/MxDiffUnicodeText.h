@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "mxdiff/compare/MxDiffKnownOccurrences.h"
+#include "mxdiff/detail/MxDiffKnownOccurrences.h"
 
 /// A UTF-16 text that rules rewrite where it stands. The text is the end of
 /// a string, from an offset on, so that a rewrite whose changes lie near the

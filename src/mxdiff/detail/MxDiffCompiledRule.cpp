@@ -1,0 +1,40 @@
+#include "mxdiff/detail/MxDiffCompiledRule.h"
+
+#include "mxdiff/detail/MxDiffMatchFinder.h"
+#include "mxdiff/detail/MxDiffMatchReplacer.h"
+#include "mxdiff/detail/MxDiffUnicodeText.h"
+
+MxDiffCompiledRule::MxDiffCompiledRule(const std::u16string& pattern, const MxDiffPatternHints& hints)
+    : m_finder(std::make_unique<MxDiffMatchFinder>(pattern, hints)),
+      m_eachWithoutCarriageReturns(static_cast<unsigned char>(hints.eachWithoutCarriageReturns)) {}
+
+MxDiffCompiledRule::~MxDiffCompiledRule() = default;
+
+void MxDiffCompiledRule::setReplacement(std::u16string replacement) {
+  m_replacement = std::move(replacement);
+  m_replacementIsLiteral = m_replacement.find_first_of(u"$\\") == std::u16string::npos;
+}
+
+const MxDiffUnicodeLiteral& MxDiffCompiledRule::surveyedLiteral() const {
+  return m_finder->surveyedLiteral();
+}
+
+void MxDiffCompiledRule::rewrite(MxDiffUnicodeText& text, std::u16string& scratch) const {
+  if (text.empty()) return;
+  if (!m_replacementIsLiteral) {
+    m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
+    text.takeFrom(scratch);
+    text.forgetOccurrences();
+    return;
+  }
+  MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
+  m_finder->findMatches(text, [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
+  replacer.finish();
+}
+
+std::unique_ptr<MxDiffNormalizationPattern> MxDiffPatternInternals::make(const char* pattern,
+                                                                         const char* replacement,
+                                                                         const MxDiffPatternHints& hints) {
+  return std::unique_ptr<MxDiffNormalizationPattern>(
+      new MxDiffNormalizationPattern(pattern, replacement, hints));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// The figures of a VMD memory-statistics text, and when two sets of them
+/// count as equal: the mapping modes equal, the cumulative virtual object
+/// counts within 20, the page outs within 2 and the counts of referenced
+/// objects equal.
+struct MxDiffVmdStatistics {
+  std::string mappingMode;
+  unsigned int virtualObjects = 0;
+  unsigned int pageOuts = 0;
+  unsigned int referencedObjects = 0;
+
+  /// Fills the record from `text`; false when a line that carries a figure is
+  /// malformed or the text ends before the figures do.
+  bool parse(std::string_view text);
+  bool operator==(const MxDiffVmdStatistics& other) const;
+  bool operator!=(const MxDiffVmdStatistics& other) const { return !(*this == other); }
+
+ private:
+  bool parseLine(unsigned int lineNumber, std::string_view line, bool terminated);
+};
