@@ -5,6 +5,7 @@
 // Platform layer
 #include "mxdiff/platform/I18NConverter.h"
 #include "mxdiff/platform/I18NString.h"
+#include "mxdiff/platform/KELApartProcessLauncher.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELAssertError.h"
 #include "mxdiff/platform/KELByteBuffer.h"
@@ -16,6 +17,7 @@
 #include "mxdiff/platform/KELGuard.h"
 #include "mxdiff/platform/KELOutOfMemoryError.h"
 #include "mxdiff/platform/KELProcess.h"
+#include "mxdiff/platform/KELProcessLauncher.h"
 #include "mxdiff/platform/KELStdExceptionError.h"
 #include "mxdiff/platform/KELStopRequest.h"
 #include "mxdiff/platform/KELThreadCriticalSection.h"
