@@ -11,6 +11,7 @@
 #include "mxdiff/platform/KELByteBuffer.h"
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
 #include "mxdiff/platform/KELDowncastSize.h"
+#include "mxdiff/platform/KELFileDescriptor.h"
 #include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELFmFile.h"
