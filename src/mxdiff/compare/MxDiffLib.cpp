@@ -242,9 +242,9 @@ std::unique_ptr<char[]> MxDiffLib::slurpFile(MxFileHandle& fh) {
 }
 
 std::unique_ptr<char[]> MxDiffLib::slurpFile(MxFileHandle& fh, std::size_t& length) {
-  const std::size_t size = static_cast<std::size_t>(getFileLength(fh)) + 1;
+  const std::size_t size = static_cast<std::size_t>(getFileLength(fh.get())) + 1;
   std::unique_ptr<char[]> buffer = KEL_NEW_ARRAY(char, size);
-  const bool ok = readStreamContents(fh, buffer.get(), size, length);
+  const bool ok = readStreamContents(fh.get(), buffer.get(), size, length);
   if (!ok) {
     buffer.reset();
     KEL_ASSERT_NAMED(ok, "Unable to read all of the contents of file ");
@@ -281,8 +281,10 @@ std::unique_ptr<MxDiffResult> MxDiffLib::checkOpenFiles(const std::string& maste
                                                         const std::string& actualName,
                                                         MxFileHandle& masterHandle,
                                                         MxFileHandle& actualHandle) {
-  if (!masterHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, masterName);
-  if (!actualHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, actualName);
+  if (!masterHandle.get())
+    return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, masterName);
+  if (!actualHandle.get())
+    return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, actualName);
   return nullptr;
 }
 
