@@ -7,7 +7,6 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/EngineProbe.h"
-#include "support/FakeInterpreter.h"
 #include "support/RecordingListener.h"
 #include "support/TempWorkspace.h"
 
@@ -68,8 +67,8 @@ const std::map<std::string, Contract> kContracts = {
 };
 // clang-format on
 
-/// Every engine, one after another, in a fresh workspace with a fake
-/// interpreter that compares file contents for the script engines.
+/// Every engine, one after another, in a fresh workspace; the probed script
+/// engines compare file contents without starting a process.
 class EngineContract : public ::testing::Test {
  protected:
   std::vector<std::string> verify(MxDiffEngine& engine, MxTestInfo* testInfo) {
@@ -79,7 +78,6 @@ class EngineContract : public ::testing::Test {
   }
 
   TempWorkspace m_workspace;
-  FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
 };
 
 TEST_F(EngineContract, EveryEngineKeepsTheContract) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "mxdiff/mxdiff.h"
@@ -10,27 +11,31 @@
 
 namespace {
 
+// Callers say get() where they use the stream.
+static_assert(!std::is_convertible_v<MxFileHandle, std::FILE*>);
+static_assert(std::is_nothrow_destructible_v<MxFileHandle> && !std::is_copy_constructible_v<MxFileHandle>);
+
 TEST(MxFileHandle, OpensOnlyWithPathAndMode) {
   TempWorkspace workspace;
   workspace.writeFile("a.txt", "abc");
-  EXPECT_NE(static_cast<std::FILE*>(MxFileHandle("a.txt", "r")), nullptr);
-  EXPECT_EQ(static_cast<std::FILE*>(MxFileHandle(nullptr, "r")), nullptr);
-  EXPECT_EQ(static_cast<std::FILE*>(MxFileHandle("a.txt", nullptr)), nullptr);
-  EXPECT_EQ(static_cast<std::FILE*>(MxFileHandle("missing.txt", "r")), nullptr);
-  EXPECT_EQ(static_cast<std::FILE*>(MxFileHandle(static_cast<std::FILE*>(nullptr))), nullptr);
+  EXPECT_NE(MxFileHandle("a.txt", "r").get(), nullptr);
+  EXPECT_EQ(MxFileHandle(nullptr, "r").get(), nullptr);
+  EXPECT_EQ(MxFileHandle("a.txt", nullptr).get(), nullptr);
+  EXPECT_EQ(MxFileHandle("missing.txt", "r").get(), nullptr);
+  EXPECT_EQ(MxFileHandle(static_cast<std::FILE*>(nullptr)).get(), nullptr);
 }
 
 TEST(MxFileHandle, AdoptsMovesAndClosesItsStream) {
   TempWorkspace workspace;
   {
     MxFileHandle adopted(std::fopen("out.txt", "w"));
-    ASSERT_TRUE(adopted);
+    ASSERT_NE(adopted.get(), nullptr);
     MxFileHandle moved(std::move(adopted));
-    EXPECT_FALSE(adopted);  // NOLINT(bugprone-use-after-move): the moved-from handle is empty
-    std::fputs("written", moved);
+    EXPECT_EQ(adopted.get(), nullptr);  // NOLINT(bugprone-use-after-move): the moved-from handle is empty
+    std::fputs("written", moved.get());
     MxFileHandle assigned("other.txt", "w");
     assigned = std::move(moved);
-    ASSERT_TRUE(assigned);
+    ASSERT_NE(assigned.get(), nullptr);
   }
   // Closed (and so flushed) when the last owner went.
   EXPECT_EQ(workspace.readFile("out.txt"), "written");
@@ -40,11 +45,11 @@ TEST(MxDiffLibFileLength, MeasuresWithoutMovingThePosition) {
   TempWorkspace workspace;
   workspace.writeFile("empty.txt", "");
   workspace.writeFile("ten.txt", "0123456789");
-  EXPECT_EQ(MxDiffLib::getFileLength(MxFileHandle("empty.txt", "r")), 0u);
+  EXPECT_EQ(MxDiffLib::getFileLength(MxFileHandle("empty.txt", "r").get()), 0u);
   MxFileHandle ten("ten.txt", "r");
-  std::fseek(ten, 4, SEEK_SET);
-  EXPECT_EQ(MxDiffLib::getFileLength(ten), 10u);
-  EXPECT_EQ(std::ftell(ten), 4);
+  std::fseek(ten.get(), 4, SEEK_SET);
+  EXPECT_EQ(MxDiffLib::getFileLength(ten.get()), 10u);
+  EXPECT_EQ(std::ftell(ten.get()), 4);
   try {
     MxDiffLib::getFileLength(nullptr);
     FAIL() << "no assertion";
@@ -64,7 +69,7 @@ TEST(MxDiffLibSlurpFile, ReadsTheRestOfTheStreamNulTerminated) {
   MxFileHandle text("text.txt", "r");
   EXPECT_STREQ(MxDiffLib::slurpFile(text).get(), "line 1\nno line end");
   MxFileHandle rest("text.txt", "r");
-  std::fseek(rest, 7, SEEK_SET);
+  std::fseek(rest.get(), 7, SEEK_SET);
   EXPECT_STREQ(MxDiffLib::slurpFile(rest).get(), "no line end");
 }
 
@@ -84,7 +89,7 @@ TEST(MxDiffLibSlurpFile, FailsLoudlyWhenTheStreamCannotBeRead) {
   TempWorkspace workspace;
   workspace.writeFile("folder/inner.txt", "x");
   MxFileHandle folder("folder", "r");  // opens, but reading fails
-  ASSERT_TRUE(folder);
+  ASSERT_NE(folder.get(), nullptr);
   try {
     MxDiffLib::slurpFile(folder);
     FAIL() << "no assertion";

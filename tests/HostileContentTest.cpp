@@ -12,7 +12,6 @@
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
 #include "support/EngineProbe.h"
-#include "support/FakeInterpreter.h"
 #include "support/TempWorkspace.h"
 
 namespace {
@@ -110,7 +109,6 @@ const ContentCase kCases[] = {
 class HostileContent : public ::testing::Test {
  protected:
   TempWorkspace m_workspace{"root/run"};
-  FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
   ConsoleCapture m_console;  // the XML engines print why an output failed
 };
 

@@ -13,7 +13,6 @@
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
 #include "support/EngineProbe.h"
-#include "support/FakeInterpreter.h"
 #include "support/HostileNames.h"
 #include "support/ParsedXml.h"
 #include "support/RecordingListener.h"
@@ -38,7 +37,6 @@ struct ExpectedResult {
 class HostileFileNames : public ::testing::Test {
  protected:
   TempWorkspace m_workspace;
-  FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
   ConsoleCapture m_console;
 };
 
@@ -102,10 +100,9 @@ TEST_F(HostileFileNames, EveryEnginePairsAndJudgesEveryNameAndTheSummaryHoldsIt)
   EXPECT_EQ(parsed.textsOf("CurrentFile"), actuals);
 }
 
-// The comparison scripts get each path as one argument, whatever it holds.
+// The script engines hand each path on as one argument, whatever it holds.
 TEST_F(HostileFileNames, ScriptsGetEachPathAsOneArgument) {
   for (const HostileName& name : hostileNames()) {
-    if (name.report.find('\n') != std::string::npos) continue;  // the record holds one argument per line
     SCOPED_TRACE(name.asRead);
     for (const EngineUnderTest& entry : everyEngine()) {
       if (entry.name != "MxDiffPdfFileEngine" && entry.name != "MxDiffXlsxFileEngine") continue;
@@ -113,9 +110,8 @@ TEST_F(HostileFileNames, ScriptsGetEachPathAsOneArgument) {
       const auto [master, actual] = probe->pairFor("suite/" + name.report + ".spec");
       m_workspace.writeFile(master, kSame);
       m_workspace.writeFile(actual, kSame);
-      m_interpreter.clearRecord();
       EXPECT_TRUE(probe->engine().performDiff(master, actual, nullptr)->isPassed()) << entry.name;
-      const std::vector<std::string> arguments = m_interpreter.recordedArguments();
+      const std::vector<std::string> arguments = probe->scriptLauncher()->lastArguments();
       ASSERT_GE(arguments.size(), 2u);
       EXPECT_EQ(std::vector<std::string>(arguments.end() - 2, arguments.end()),
                 (std::vector<std::string>{master, actual}));

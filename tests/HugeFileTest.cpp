@@ -63,7 +63,7 @@ TEST_P(HugeFile, SlurpFileGivesTheWholeLength) {
   TempWorkspace workspace;
   writeSparseFile("huge.bin", GetParam().length);
   MxFileHandle file("huge.bin", "r");
-  EXPECT_EQ(MxDiffLib::getFileLength(file), GetParam().length);
+  EXPECT_EQ(MxDiffLib::getFileLength(file.get()), GetParam().length);
   std::size_t length = 0;
   const std::unique_ptr<char[]> buffer = MxDiffLib::slurpFile(file, length);
   ASSERT_EQ(length, GetParam().length);

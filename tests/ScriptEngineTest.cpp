@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mxdiff/mxdiff.h"
 #include "support/FakeInterpreter.h"
+#include "support/RecordingLauncher.h"
 #include "support/RecordingListener.h"
 #include "support/TempWorkspace.h"
 
@@ -14,6 +19,7 @@ const char* const kTestName = "suite/Q1Sales.spec";
 const char* const kPdfScript = "../../src/lumen/testdata/Scripts/diffpdf/diffPdfFiles.py";
 const char* const kXlsxScript = "../../src/lumen/testdata/Scripts/DiffXlsx/DiffXlsx.py";
 const char* const kXlsxReport = "../temp/lumen/testResults/DiffXlsx.ctr";
+const char* const kInterpreter = "/opt/python3/bin/python3";
 
 // A file name that runs commands when pasted between double quotes into a shell command.
 const std::string kHostileName = "Q1Sales\" $(touch pwned) `touch pwned2` \"x.pdf";
@@ -33,6 +39,7 @@ class ScriptEngine : public ::testing::Test {
   }
 
   TempWorkspace m_workspace;
+  InterpreterSetting m_interpreter{kInterpreter};
 };
 
 TEST_F(ScriptEngine, DisplaysTheCommandLineWithQuotedPaths) {
@@ -53,6 +60,8 @@ TEST_F(ScriptEngine, DisplaysTheCommandLineWithQuotedPaths) {
   EXPECT_EQ(pdf.getArguments("m.pdf", "a.pdf").front(), "/opt/python3/bin/python3");
 }
 
+// The one test that starts the interpreter as a process: what it records is
+// what a real interpreter would be given.
 TEST_F(ScriptEngine, PdfPathsReachTheInterpreterAsSingleArgumentsAndRunNothing) {
   const FakeInterpreter interpreter(m_workspace, FakeInterpreter::EXITS_0);
   const std::string master = "suite/Masters/PDF/" + kHostileName;
@@ -68,21 +77,23 @@ TEST_F(ScriptEngine, PdfPathsReachTheInterpreterAsSingleArgumentsAndRunNothing) 
 }
 
 TEST_F(ScriptEngine, XlsxRunsWithItsReportOptionAfterCreatingTheReportFolder) {
-  const FakeInterpreter interpreter(m_workspace, FakeInterpreter::EXITS_1);
   const std::string name = "Q1Sales $(touch pwned).xlsx";
   const std::string master = "suite/Masters/XLS2007_fr/" + name;
   const std::string actual = "../webcontent/bi/v5DebugXLS2007_fr/" + name;
   m_workspace.writeFile(master, "PK master");
   m_workspace.writeFile(actual, "PK actual");
+  const auto launcher =
+      std::make_shared<RecordingLauncher>([](const auto&) { return RecordingLauncher::exited(1); });
   MxDiffXlsxFileEngine engine(nullptr);
+  engine.setLauncher(launcher);
   engine.setMasterAndOutputFoldersSuffix("_fr");
 
   EXPECT_FALSE(m_workspace.exists("../temp/lumen/testResults"));
   EXPECT_EQ(verify(engine), (std::vector<std::string>{"FailDiff:" + actual}));
-  EXPECT_EQ(interpreter.recordedArguments(),
-            (std::vector<std::string>{interpreter.path(), kXlsxScript, "-o", kXlsxReport, master, actual}));
+  ASSERT_EQ(launcher->launches().size(), 1u);
+  EXPECT_EQ(launcher->lastArguments(),
+            (std::vector<std::string>{kInterpreter, kXlsxScript, "-o", kXlsxReport, master, actual}));
   EXPECT_TRUE(m_workspace.exists("../temp/lumen/testResults"));
-  expectNothingRan();
 }
 
 // What a comparison gave: "Pass", or the failure's class and its reason.
@@ -97,39 +108,52 @@ std::string verdictOf(const MxDiffResult& result) {
 TEST_F(ScriptEngine, OnlyStatusZeroPassesOnlyStatusOneDiffersAndEveryOtherEndIsAnError) {
   m_workspace.writeFile("m.pdf", "%PDF");
   m_workspace.writeFile("a.pdf", "%PDF");
-  MxDiffPdfFileEngine engine(nullptr);
-  const std::string longLine(100000, 'x');
+  // What the launcher keeps of an endless standard error: its limit's worth.
+  const std::string keptOfEndlessLine(4096, 'x');
   const struct {
     const char* name;
-    std::string commands;
+    KELProcessEnd end;
     const char* timeLimit;
-    const char* interpreter;  ///< null: the fake
     std::string verdict;
   } cases[] = {
-      {"exit 0", "exit 0", "30", nullptr, "Pass"},
-      {"exit 1 with the script's reason", "echo 'page 2 text differs at line 4' >&2; echo more >&2; exit 1",
-       "30", nullptr, "FailDiff: page 2 text differs at line 4"},
-      {"exit 1 without a reason", "exit 1", "30", nullptr, "FailDiff: "},
-      {"exit 2: a file it cannot read", "printf 'cannot read m.pdf: EOF marker not found\\r\\n' >&2; exit 2",
-       "30", nullptr, "FailError: the script ended with status 2: cannot read m.pdf: EOF marker not found"},
-      {"exit 3 without a reason", "exit 3", "30", nullptr, "FailError: the script ended with status 3"},
-      {"killed by a signal", "kill -KILL $$", "30", nullptr, "FailError: killed by signal 9 (Killed)"},
-      {"missing interpreter", "exit 0", "30", "/nonexistent/python",
-       "FailError: /nonexistent/python could not be started: No such file or directory"},
-      {"time limit, a grandchild holding standard error", "sleep 60 & sleep 60", "1", nullptr,
+      {"exit 0", RecordingLauncher::exited(0), "30", "Pass"},
+      {"exit 1 with the script's reason",
+       RecordingLauncher::exited(1, "page 2 text differs at line 4\nmore\n"), "30",
+       "FailDiff: page 2 text differs at line 4"},
+      {"exit 1 without a reason", RecordingLauncher::exited(1), "30", "FailDiff: "},
+      {"exit 2: a file it cannot read",
+       RecordingLauncher::exited(2, "cannot read m.pdf: EOF marker not found\r\n"), "30",
+       "FailError: the script ended with status 2: cannot read m.pdf: EOF marker not found"},
+      {"exit 3 without a reason", RecordingLauncher::exited(3), "30",
+       "FailError: the script ended with status 3"},
+      {"killed by a signal", RecordingLauncher::signalled(SIGKILL), "30",
+       "FailError: killed by signal 9 (Killed)"},
+      {"killed by a signal with a reason", RecordingLauncher::signalled(SIGSEGV, "fault in page 3\n"), "30",
+       "FailError: killed by signal 11 (Segmentation fault): fault in page 3"},
+      {"missing interpreter", RecordingLauncher::couldNotStart(ENOENT), "30",
+       std::string("FailError: ") + kInterpreter + " could not be started: No such file or directory"},
+      {"time limit", RecordingLauncher::timedOut(), "1",
        "FailError: no result within 1 s: the script was stopped"},
-      {"megabytes of control bytes on standard error",
-       "printf 'first\\001line\\033[2J\\n' >&2; head -c 8000000 /dev/zero | tr '\\000' '\\007' >&2; exit 3",
-       "30", nullptr, "FailError: the script ended with status 3: first\001line\033[2J"},
-      {"one endless line", "head -c 100000 /dev/zero | tr '\\000' x >&2; exit 2", "30", nullptr,
-       "FailError: the script ended with status 2: " + longLine.substr(0, 512) + "..."},
+      {"stop requested", RecordingLauncher::stopped(), "30",
+       "FailError: the run was stopped before the script ended"},
+      {"end not observed", KELProcessEnd{KELProcessEnd::Kind::Unobserved, ECHILD, "ignored\n"}, "30",
+       "FailError: the end of the script could not be observed: No child processes"},
+      {"control bytes on standard error",
+       RecordingLauncher::exited(3, "first\001line\033[2J\n" + std::string(4000, '\007')), "30",
+       "FailError: the script ended with status 3: first\001line\033[2J"},
+      {"one endless line", RecordingLauncher::exited(2, keptOfEndlessLine), "30",
+       "FailError: the script ended with status 2: " + keptOfEndlessLine.substr(0, 512) + "..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FakeInterpreter fake(m_workspace, c.commands);
+    const auto launcher = std::make_shared<RecordingLauncher>([&](const auto&) { return c.end; });
+    MxDiffPdfFileEngine engine(nullptr);
+    engine.setLauncher(launcher);
     const EnvironmentSetting timeLimit("MXDIFF_SCRIPT_TIMEOUT", c.timeLimit);
-    const InterpreterSetting interpreter(c.interpreter ? c.interpreter : fake.path().c_str());
     EXPECT_EQ(verdictOf(*engine.performDiff("m.pdf", "a.pdf", nullptr)), c.verdict);
+    ASSERT_EQ(launcher->launches().size(), 1u);
+    EXPECT_EQ(launcher->launches().front().timeLimit, std::chrono::seconds(std::stoi(c.timeLimit)));
+    EXPECT_EQ(launcher->launches().front().errorOutputLimit, 4096u);
   }
 }
 
@@ -149,42 +173,43 @@ TEST_F(ScriptEngine, TheTimeLimitComesFromTheEnvironmentAndNoValueMeansNone) {
 }
 
 TEST_F(ScriptEngine, SelfCheckRunsTheScriptWithItsOptionAndSaysWhatIsMissing) {
-  MxDiffXlsxFileEngine engine(nullptr);
-  const std::string selfCheck = std::string(kXlsxScript) + " --self-check";
+  const std::string selfCheck = std::string(kInterpreter) + " " + kXlsxScript + " --self-check";
+  const EnvironmentSetting timeLimit("MXDIFF_SCRIPT_TIMEOUT", "45");
   const struct {
     const char* name;
-    const char* selfCheckCommands;
-    const char* interpreter;  ///< null: the fake
-    std::string problem;      ///< "<fake>" stands for the fake's path
+    KELProcessEnd end;
+    std::string problem;
   } cases[] = {
-      {"dependencies import", "exit 0", nullptr, ""},
-      {"a module is missing", "echo 'DiffXlsx: needs openpyxl (Debian package python3-openpyxl)' >&2; exit 2",
-       nullptr,
-       "<fake> " + selfCheck +
+      {"dependencies import", RecordingLauncher::exited(0), ""},
+      {"a module is missing",
+       RecordingLauncher::exited(2, "DiffXlsx: needs openpyxl (Debian package python3-openpyxl)\n"),
+       selfCheck +
            ": the script ended with status 2: DiffXlsx: needs openpyxl (Debian package python3-openpyxl)"},
-      {"killed", "kill -KILL $$", nullptr, "<fake> " + selfCheck + ": killed by signal 9 (Killed)"},
-      {"missing interpreter", "exit 0", "/nonexistent/python",
-       "/nonexistent/python could not be started: No such file or directory"},
+      {"killed", RecordingLauncher::signalled(SIGKILL), selfCheck + ": killed by signal 9 (Killed)"},
+      {"time limit", RecordingLauncher::timedOut(),
+       selfCheck + ": no result within 45 s: the script was stopped"},
+      {"missing interpreter", RecordingLauncher::couldNotStart(ENOENT),
+       std::string(kInterpreter) + " could not be started: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FakeInterpreter fake(m_workspace, "exit 1", c.selfCheckCommands);
-    const InterpreterSetting interpreter(c.interpreter ? c.interpreter : fake.path().c_str());
-    std::string expected = c.problem;
-    if (expected.rfind("<fake>", 0) == 0) expected.replace(0, 6, fake.path());
-    EXPECT_EQ(engine.checkScript(), expected);
-    if (!c.interpreter) {
-      EXPECT_EQ(fake.recordedArguments(),
-                (std::vector<std::string>{fake.path(), kXlsxScript, "--self-check"}));
-    }
+    const auto launcher = std::make_shared<RecordingLauncher>([&](const auto&) { return c.end; });
+    MxDiffXlsxFileEngine engine(nullptr);
+    engine.setLauncher(launcher);
+    EXPECT_EQ(engine.checkScript(), c.problem);
+    ASSERT_EQ(launcher->launches().size(), 1u);
+    EXPECT_EQ(launcher->lastArguments(),
+              (std::vector<std::string>{kInterpreter, kXlsxScript, "--self-check"}));
+    EXPECT_EQ(launcher->launches().front().timeLimit, std::chrono::seconds(45));
   }
   EXPECT_FALSE(m_workspace.exists("../temp/lumen/testResults"));
 }
 
 TEST_F(ScriptEngine, MissingFilesAreReportedWithoutRunningTheScript) {
-  const FakeInterpreter interpreter(m_workspace, FakeInterpreter::EXITS_0);
   m_workspace.writeFile("present.xlsx", "PK");
+  const auto launcher = std::make_shared<RecordingLauncher>();
   MxDiffXlsxFileEngine engine(nullptr);
+  engine.setLauncher(launcher);
   const struct {
     const char* name;
     const char* master;
@@ -202,7 +227,7 @@ TEST_F(ScriptEngine, MissingFilesAreReportedWithoutRunningTheScript) {
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getMissingFile(), c.missing);
   }
-  EXPECT_TRUE(interpreter.recordedArguments().empty());
+  EXPECT_TRUE(launcher->launches().empty());
   EXPECT_FALSE(m_workspace.exists("../temp/lumen/testResults"));
 }
 

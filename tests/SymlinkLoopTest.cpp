@@ -13,7 +13,6 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/EngineProbe.h"
-#include "support/FakeInterpreter.h"
 #include "support/RecordingListener.h"
 #include "support/TempWorkspace.h"
 #include "support/VmdText.h"
@@ -62,7 +61,6 @@ class MastersFolderLinks : public ::testing::Test {
   }
 
   TempWorkspace m_workspace;
-  FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
 };
 
 // A masters folder that cannot be listed is an error, never a report without masters.

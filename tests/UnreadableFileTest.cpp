@@ -22,7 +22,6 @@
 
 #include "mxdiff/mxdiff.h"
 #include "support/EngineProbe.h"
-#include "support/FakeInterpreter.h"
 #include "support/ForkedChild.h"
 #include "support/TempWorkspace.h"
 #include "support/VmdText.h"
@@ -199,7 +198,6 @@ class UnreadableFile : public ::testing::Test {
   }
 
   TempWorkspace m_workspace;
-  FakeInterpreter m_interpreter{m_workspace, FakeInterpreter::COMPARES_FILES};
 };
 
 TEST_F(UnreadableFile, OnlyAFileThatDoesNotExistIsMissingAndNothingHangs) {

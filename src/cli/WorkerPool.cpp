@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "mxdiff/platform/KELStopRequest.h"
 
@@ -128,7 +129,7 @@ WorkerPool::WorkerPool(SuiteRun& run, const std::vector<std::string>& tests) : m
 WorkerPool::~WorkerPool() {
   // Idle workers end when their socket closes; one still verifying is not waited for.
   for (Worker& worker : m_workers) {
-    close(worker.socket);
+    worker.socket.reset();
     if (!worker.held.empty()) kill(worker.pid, SIGKILL);
   }
   for (Worker& worker : m_workers) howWorkerEnded(worker.pid);
@@ -180,6 +181,8 @@ bool WorkerPool::startWorker() {
     m_startError = std::strerror(errno);
     return false;
   }
+  KELFileDescriptor commandEnd(sockets[0]);
+  KELFileDescriptor workerEnd(sockets[1]);
   // Until the worker has its own stop requests, a stop signal waits.
   sigset_t stopSignals;
   sigset_t previousMask;
@@ -194,22 +197,20 @@ bool WorkerPool::startWorker() {
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     // A worker keeps no end of another worker's socket, or that worker would
     // never see its socket close.
-    for (const Worker& other : m_workers) close(other.socket);
-    close(sockets[0]);
-    serveTests(m_run, m_tests, sockets[1]);
+    for (Worker& other : m_workers) other.socket.reset();
+    commandEnd.reset();
+    serveTests(m_run, m_tests, workerEnd.get());
   }
   const int forkError = errno;
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   if (pid < 0) {
     m_startError = std::strerror(forkError);
-    close(sockets[0]);
-    close(sockets[1]);
     return false;
   }
-  close(sockets[1]);
+  workerEnd.reset();
   Worker worker;
   worker.pid = pid;
-  worker.socket = sockets[0];
+  worker.socket = std::move(commandEnd);
   m_workers.push_back(std::move(worker));
   return true;
 }
@@ -218,7 +219,7 @@ void WorkerPool::deal(Worker& worker) {
   while (worker.held.size() < worker.pace.testsToHold() && !m_pending.empty()) {
     const TestIndex test = m_pending.front();
     // A worker that cannot be sent to has ended; its socket tells so next.
-    if (!sendAll(worker.socket, reinterpret_cast<const char*>(&test), sizeof test)) return;
+    if (!sendAll(worker.socket.get(), reinterpret_cast<const char*>(&test), sizeof test)) return;
     m_pending.pop_front();
     worker.held.push_back(static_cast<std::size_t>(test));
   }
@@ -232,7 +233,7 @@ void WorkerPool::waitForResults() {
   std::vector<pollfd> sockets;
   std::vector<WorkerSlot> slots;
   for (auto slot = m_workers.begin(); slot != m_workers.end(); ++slot) {
-    sockets.push_back({slot->socket, POLLIN, 0});
+    sockets.push_back({slot->socket.get(), POLLIN, 0});
     slots.push_back(slot);
   }
   // Last, so that the indexes of the workers' sockets stay those of their slots.
@@ -250,7 +251,7 @@ void WorkerPool::waitForResults() {
 
 void WorkerPool::receive(WorkerSlot worker) {
   char bytes[64 * 1024];
-  const ssize_t received = recv(worker->socket, bytes, sizeof bytes, 0);
+  const ssize_t received = recv(worker->socket.get(), bytes, sizeof bytes, 0);
   if (received < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (received <= 0) {
     retire(worker, howWorkerEnded(worker->pid));
@@ -283,7 +284,6 @@ void WorkerPool::accept(Worker& worker, WorkerMessage message) {
 }
 
 void WorkerPool::retire(WorkerSlot worker, const std::string& howItEnded) {
-  close(worker->socket);
   if (!worker->held.empty()) {
     const std::size_t test = worker->held.front();
     TestOutcome outcome = std::move(worker->current);
@@ -307,7 +307,7 @@ void WorkerPool::endWorkers() {
   // An idle worker ends when its socket closes, a busy one on SIGTERM once its
   // format is done (or at once, when it does not handle the signal).
   for (Worker& worker : m_workers) {
-    close(worker.socket);
+    worker.socket.reset();
     kill(worker.pid, SIGTERM);
   }
   const auto deadline = std::chrono::steady_clock::now() + kStopGrace;

@@ -14,6 +14,7 @@
 #include "cli/SuiteRun.h"
 #include "cli/WorkerMessage.h"
 #include "cli/WorkerPace.h"
+#include "mxdiff/platform/KELFileDescriptor.h"
 
 namespace mxcli {
 
@@ -67,7 +68,7 @@ class WorkerPool {
  private:
   struct Worker {
     pid_t pid = -1;
-    int socket = -1;               // this process's end of the worker's socket
+    KELFileDescriptor socket;      // this process's end of the worker's socket
     std::deque<std::size_t> held;  // tests sent, in order: the first is being verified
     std::size_t formatsDone = 0;   // formats of the first held test whose results arrived
     TestOutcome current;           // those results

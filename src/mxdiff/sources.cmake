@@ -86,17 +86,20 @@ set(MXDIFF_PUBLIC_HEADERS
   mxdiff.h
   platform/I18NConverter.h
   platform/I18NString.h
+  platform/KELApartProcessLauncher.h
   platform/KELAssert.h
   platform/KELAssertError.h
   platform/KELByteBuffer.h
   platform/KELCheckedFileBuffer.h
   platform/KELDowncastSize.h
+  platform/KELFileDescriptor.h
   platform/KELFileReplacement.h
   platform/KELFmDir.h
   platform/KELFmFile.h
   platform/KELGuard.h
   platform/KELOutOfMemoryError.h
   platform/KELProcess.h
+  platform/KELProcessLauncher.h
   platform/KELStdExceptionError.h
   platform/KELStopRequest.h
   platform/KELThreadCriticalSection.h
@@ -199,13 +202,16 @@ set(MXDIFF_SOURCES
   logs/MxDiffVolLog.cpp
   platform/I18NConverter.cpp
   platform/I18NString.cpp
+  platform/KELApartProcessLauncher.cpp
   platform/KELByteBuffer.cpp
   platform/KELCheckedFileBuffer.cpp
   platform/KELDowncastSize.cpp
+  platform/KELFileDescriptor.cpp
   platform/KELFileReplacement.cpp
   platform/KELFmDir.cpp
   platform/KELFmFile.cpp
   platform/KELProcess.cpp
+  platform/KELProcessLauncher.cpp
   platform/KELStopRequest.cpp
   platform/KELThreadCriticalSection.cpp
   platform/KELThrowable.cpp

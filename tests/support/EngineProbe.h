@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "mxdiff/mxdiff.h"
+#include "support/RecordingLauncher.h"
 
-/// Opens the protected parts of any engine to tests.
+/// Opens the protected parts of any engine to tests. A probed script engine
+/// starts no process: its runs go to a RecordingLauncher that compares the
+/// two files' contents.
 class EngineProbe {
  public:
   struct Pair {
@@ -23,6 +26,8 @@ class EngineProbe {
   virtual std::string outputDirectory() const = 0;
   /// The engine's cleansing patterns; null for engines that compare no text.
   virtual const MxDiffNormalizationPatternList* patterns() const = 0;
+  /// What a script engine's runs were; null for engines that run no script.
+  virtual const RecordingLauncher* scriptLauncher() const = 0;
 
   /// The master that the engine's glob finds for `testName` (the glob with
   /// its wildcard taken out), and the output paired with it.
@@ -33,7 +38,12 @@ template <class Engine>
 class ProbedEngine final : public Engine, public EngineProbe {
  public:
   template <class... Args>
-  explicit ProbedEngine(Args&&... args) : Engine(std::forward<Args>(args)...) {}
+  explicit ProbedEngine(Args&&... args) : Engine(std::forward<Args>(args)...) {
+    if constexpr (std::is_base_of_v<MxDiffScriptFileEngine, Engine>) {
+      m_launcher = std::make_shared<RecordingLauncher>(RecordingLauncher::comparesFiles);
+      this->setLauncher(m_launcher);
+    }
+  }
 
   MxDiffFileEngine& engine() override { return *this; }
   std::string glob(const std::string& testName) const override {
@@ -48,6 +58,10 @@ class ProbedEngine final : public Engine, public EngineProbe {
       return nullptr;
     }
   }
+  const RecordingLauncher* scriptLauncher() const override { return m_launcher.get(); }
+
+ private:
+  std::shared_ptr<RecordingLauncher> m_launcher;
 };
 
 /// One engine class, configured as the tests use it.

@@ -108,8 +108,10 @@ std::unique_ptr<MxDiffResult> MxDiffLib::checkOpenFiles(const std::string& maste
                                                         const std::string& actualName,
                                                         MxFileHandle& masterHandle,
                                                         MxFileHandle& actualHandle) {
-  if (!masterHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, masterName);
-  if (!actualHandle) return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, actualName);
+  if (!masterHandle.get())
+    return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, masterName);
+  if (!actualHandle.get())
+    return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, actualName);
   return nullptr;
 }
 

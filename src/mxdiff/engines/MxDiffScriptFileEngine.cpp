@@ -9,8 +9,9 @@
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/engines/MxDiffScriptDefinition.h"
+#include "mxdiff/platform/KELApartProcessLauncher.h"
+#include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmDir.h"
-#include "mxdiff/platform/KELProcess.h"
 #include "mxdiff/platform/MxInputFile.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::string firstLine(const std::string& errorOutput) {
 }
 
 /// `what` followed by the first line of `errorOutput`, when there is one.
-std::string withFirstLine(std::string what, const std::string& errorOutput) {
+std::string withFirstLine(const std::string& what, const std::string& errorOutput) {
   const std::string line = firstLine(errorOutput);
   return line.empty() ? what : what + ": " + line;
 }
@@ -59,8 +60,9 @@ std::string whyNoVerdict(const KELProcessEnd& end, const std::string& interprete
   return "the end of the script could not be observed: " + std::string(std::strerror(end.code));
 }
 
-KELProcessEnd runScript(const std::vector<std::string>& arguments, std::chrono::seconds timeLimit) {
-  return KELProcess::runApart(arguments, timeLimit, kErrorOutputLimit);
+KELProcessEnd runScript(KELProcessLauncher& launcher, const std::vector<std::string>& arguments,
+                        std::chrono::seconds timeLimit) {
+  return launcher.launchApart(arguments, timeLimit, kErrorOutputLimit);
 }
 
 }  // namespace
@@ -68,7 +70,9 @@ KELProcessEnd runScript(const std::vector<std::string>& arguments, std::chrono::
 MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
                                                const MxDiffEngineDefinition& definition,
                                                const MxDiffScriptDefinition& script)
-    : MxDiffDefinedFileEngine(subFolder, definition), m_script(script) {}
+    : MxDiffDefinedFileEngine(subFolder, definition),
+      m_script(script),
+      m_launcher(std::make_shared<KELApartProcessLauncher>()) {}
 
 MxDiffScriptFileEngine::~MxDiffScriptFileEngine() = default;
 
@@ -95,6 +99,11 @@ std::chrono::seconds MxDiffScriptFileEngine::getTimeLimit() {
 
 const char* MxDiffScriptFileEngine::getScriptPath() const { return m_script.scriptPath; }
 
+void MxDiffScriptFileEngine::setLauncher(std::shared_ptr<KELProcessLauncher> launcher) {
+  KEL_ASSERT(launcher != nullptr);
+  m_launcher = std::move(launcher);
+}
+
 std::vector<std::string> MxDiffScriptFileEngine::getArguments(const std::string& masterFile,
                                                               const std::string& actualFile) const {
   std::vector<std::string> arguments = {getInterpreter(), m_script.scriptPath};
@@ -114,7 +123,8 @@ std::string MxDiffScriptFileEngine::getDisplayCommandLine(const std::string& mas
 std::string MxDiffScriptFileEngine::checkScript() const {
   const std::string interpreter = getInterpreter();
   const std::chrono::seconds timeLimit = getTimeLimit();
-  const KELProcessEnd end = runScript({interpreter, m_script.scriptPath, "--self-check"}, timeLimit);
+  const KELProcessEnd end =
+      runScript(*m_launcher, {interpreter, m_script.scriptPath, "--self-check"}, timeLimit);
   if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) return std::string();
   if (end.kind == KELProcessEnd::Kind::CouldNotStart) return whyNoVerdict(end, interpreter, timeLimit);
   return interpreter + " " + m_script.scriptPath +
@@ -134,7 +144,7 @@ std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string&
   if (m_script.reportFolder) KELFmDir::createRecursiveDir(m_script.reportFolder);
   const std::vector<std::string> arguments = getArguments(masterFile, actualFile);
   const std::chrono::seconds timeLimit = getTimeLimit();
-  const KELProcessEnd end = runScript(arguments, timeLimit);
+  const KELProcessEnd end = runScript(*m_launcher, arguments, timeLimit);
   if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) {
     return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "mxdiff/engines/MxDiffDefinedFileEngine.h"
 
 struct MxDiffScriptDefinition;
+class KELProcessLauncher;
 
 /// Outputs whose equivalence an external script decides: the interpreter
 /// (environment variable MXDIFF_PYTHON, "python" when unset or empty) runs
@@ -39,6 +41,10 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
   std::string checkScript() const;
   /// Path of the script, relative to the working directory.
   const char* getScriptPath() const;
+  /// Starts the script runs with `launcher` from now on, instead of starting
+  /// them as processes (KELApartProcessLauncher, the default). Throws
+  /// KELAssertError for a null launcher.
+  void setLauncher(std::shared_ptr<KELProcessLauncher> launcher);
 
   /// The interpreter that runs the scripts.
   static std::string getInterpreter();
@@ -60,4 +66,5 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
 
  private:
   const MxDiffScriptDefinition& m_script;
+  std::shared_ptr<KELProcessLauncher> m_launcher;
 };

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
+#include "mxdiff/platform/KELFileDescriptor.h"
 #include "mxdiff/platform/KELStopRequest.h"
 
 extern char** environ;
@@ -37,24 +39,6 @@ int reap(pid_t child) {
   } while (reaped == -1 && errno == EINTR);
   return reaped == child ? status : -1;
 }
-
-/// Owns a file descriptor and closes it once.
-class OwnedDescriptor {
- public:
-  explicit OwnedDescriptor(int descriptor = -1) noexcept : m_descriptor(descriptor) {}
-  ~OwnedDescriptor() { reset(); }
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-
-  int get() const noexcept { return m_descriptor; }
-  void reset() noexcept {
-    if (m_descriptor >= 0) ::close(m_descriptor);
-    m_descriptor = -1;
-  }
-
- private:
-  int m_descriptor;
-};
 
 /// Starts `argv` in a process group of its own, with standard input and
 /// output on /dev/null, standard error on `errorOutput` and no other
@@ -102,7 +86,8 @@ int spawnApart(pid_t& child, char* const argv[], int errorOutput) {
 class ErrorOutputReader {
  public:
   /// `readEnd` must not block.
-  ErrorOutputReader(int readEnd, std::size_t limit) : m_readEnd(readEnd), m_limit(limit) {}
+  ErrorOutputReader(KELFileDescriptor readEnd, std::size_t limit)
+      : m_readEnd(std::move(readEnd)), m_limit(limit) {}
 
   /// Waits at most `timeout` for output or its end, and reads what came.
   /// Returns whether anything came. Once the output ended it only waits.
@@ -136,7 +121,7 @@ class ErrorOutputReader {
   std::string& kept() { return m_kept; }
 
  private:
-  OwnedDescriptor m_readEnd;
+  KELFileDescriptor m_readEnd;
   std::size_t m_limit;
   std::string m_kept;
 };
@@ -185,12 +170,13 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
     end.code = errno;
     return end;
   }
-  ErrorOutputReader errorOutput(pipeEnds[0], errorOutputLimit);
-  OwnedDescriptor writeEnd(pipeEnds[1]);
-  if (fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK) != 0) {
+  KELFileDescriptor readEnd(pipeEnds[0]);
+  KELFileDescriptor writeEnd(pipeEnds[1]);
+  if (fcntl(readEnd.get(), F_SETFL, O_NONBLOCK) != 0) {
     end.code = errno;
     return end;
   }
+  ErrorOutputReader errorOutput(std::move(readEnd), errorOutputLimit);
   pid_t child = 0;
   std::vector<char*> argv = argumentVector(arguments);
   end.code = spawnApart(child, argv.data(), writeEnd.get());

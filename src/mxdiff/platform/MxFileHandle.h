@@ -4,8 +4,8 @@
 
 #include "mxdiff/mxdiff_export.h"
 
-/// Owns a C file stream and closes it when destroyed. Converts to the stream,
-/// which doubles as the test whether a file is open (non-null means open).
+/// Owns a C file stream and closes it when destroyed. get() gives the
+/// stream, which doubles as the test whether a file is open (non-null means open).
 class MXDIFF_API MxFileHandle {
  public:
   /// Opens `path` with fopen `mode`; holds no stream when either is null or the
@@ -21,9 +21,7 @@ class MXDIFF_API MxFileHandle {
   MxFileHandle& operator=(MxFileHandle&& other) noexcept;
 
   /// The stream, null when no file is open; still owned by this handle.
-  std::FILE* get() const { return m_stream; }
-  /// The stream, null when no file is open; still owned by this handle.
-  operator std::FILE*() const { return m_stream; }
+  std::FILE* get() const noexcept { return m_stream; }
 
  private:
   void close() noexcept;

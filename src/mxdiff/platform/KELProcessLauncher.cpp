@@ -1,0 +1,3 @@
+#include "mxdiff/platform/KELProcessLauncher.h"
+
+KELProcessLauncher::~KELProcessLauncher() = default;
