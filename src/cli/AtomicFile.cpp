@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "mxdiff/platform/KELFileDescriptor.h"
 #include "mxdiff/platform/KELFileReplacement.h"
 
 namespace mxcli {
@@ -26,8 +27,8 @@ void writeFileAtomically(const std::string& path, const std::string& contents) {
 }
 
 std::string readRegularFile(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
+  const KELFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) {
     const int error = errno;
     struct stat link {};
     if (error == ELOOP && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
@@ -35,16 +36,13 @@ std::string readRegularFile(const std::string& path) {
     throw systemError(error, "cannot read " + path);
   }
   struct stat status {};
-  int failure = fstat(descriptor, &status) != 0 ? errno : 0;
-  if (failure == 0 && !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    throw NotARegularFile(path + " is not a regular file");
-  }
+  int failure = fstat(file.get(), &status) != 0 ? errno : 0;
+  if (failure == 0 && !S_ISREG(status.st_mode)) throw NotARegularFile(path + " is not a regular file");
   std::string contents;
   if (failure == 0) contents.reserve(static_cast<std::size_t>(status.st_size));
   std::array<char, 65536> buffer;
   while (failure == 0) {
-    const ssize_t count = read(descriptor, buffer.data(), buffer.size());
+    const ssize_t count = read(file.get(), buffer.data(), buffer.size());
     if (count == 0) break;
     if (count > 0) {
       contents.append(buffer.data(), static_cast<std::size_t>(count));
@@ -52,7 +50,6 @@ std::string readRegularFile(const std::string& path) {
       failure = errno;
     }
   }
-  close(descriptor);
   if (failure != 0) throw systemError(failure, "cannot read " + path);
   return contents;
 }

@@ -10,16 +10,6 @@
 namespace mxcli {
 namespace {
 
-/// The report name of a test, as the engines take it: its file name without the extension.
-std::string reportNameOf(const std::string& test) {
-  std::string file;
-  KELFmDir::splitPath(test, nullptr, &file);
-  std::string base;
-  std::string extension;
-  MxHelper::fileBasename(file, base, extension);
-  return base;
-}
-
 ResultRecord recordFor(const std::string& format, ResultKind kind, std::string master, std::string actual) {
   ResultRecord record;
   record.format = format;
@@ -33,7 +23,7 @@ ResultRecord recordFor(const std::string& format, ResultKind kind, std::string m
 
 NewOutputFinder::NewOutputFinder(const std::vector<std::string>& suite, MxDirectoryCache& directories)
     : m_directories(directories) {
-  for (const std::string& test : suite) m_testsByReportName[reportNameOf(test)].push_back(test);
+  for (const std::string& test : suite) m_testsByReportName[MxHelper::fileStem(test)].push_back(test);
 }
 
 std::vector<ResultRecord> NewOutputFinder::find(const std::string& test, const std::string& format,
@@ -62,7 +52,7 @@ std::vector<ResultRecord> NewOutputFinder::find(const std::string& test, const s
 
 bool NewOutputFinder::isOwnedByAnotherTest(const std::string& test, const std::string& output,
                                            const MxDiffReportLayout& layout, const MxDiffFileEngine& engine) {
-  const std::size_t reportNameLength = reportNameOf(test).size();
+  const std::size_t reportNameLength = MxHelper::fileStem(test).size();
   // Every pattern begins with its report name: only reports named like a beginning of the output can own it.
   for (std::size_t length = 0; length <= output.size(); ++length) {
     const auto named = m_testsByReportName.find(output.substr(0, length));

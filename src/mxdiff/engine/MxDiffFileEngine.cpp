@@ -173,12 +173,7 @@ std::string MxDiffFileEngine::getMasterFileDirectory(const std::string& testName
 }
 
 std::string MxDiffFileEngine::getReportName(const std::string& testName) const {
-  std::string file;
-  KELFmDir::splitPath(testName, nullptr, &file);
-  std::string base;
-  std::string extension;
-  MxHelper::fileBasename(file, base, extension);
-  return base;
+  return MxHelper::fileStem(testName);
 }
 
 std::string MxDiffFileEngine::getActualFile(const std::string& masterPath) const {

@@ -5,6 +5,7 @@
 
 #include "mxdiff/platform/KELByteBuffer.h"
 #include "mxdiff/platform/KELDowncastSize.h"
+#include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace {
@@ -43,6 +44,15 @@ void MxHelper::fileBasename(const std::string& fileName, std::string& base, std:
     base = fileName.substr(0, dot);
     extension = fileName.substr(dot + 1);
   }
+}
+
+std::string MxHelper::fileStem(const std::string& path) {
+  std::string file;
+  KELFmDir::splitPath(path, nullptr, &file);
+  std::string base;
+  std::string extension;
+  fileBasename(file, base, extension);
+  return base;
 }
 
 std::uint32_t MxHelper::safe_streamsize(std::int64_t size) {

@@ -14,6 +14,8 @@ class MXDIFF_API MxHelper {
   /// Splits a file name at its last dot into base and extension (without the
   /// dot); a name without a dot is all base.
   static void fileBasename(const std::string& fileName, std::string& base, std::string& extension);
+  /// The last component of `path` without its extension (see fileBasename).
+  static std::string fileStem(const std::string& path);
   /// A stream size as a 32-bit count; raises KELThrowable when it does not fit.
   static std::uint32_t safe_streamsize(std::int64_t size);
   /// Appends `length` bytes of `text` to `buffer` as XML 1.0 character data
