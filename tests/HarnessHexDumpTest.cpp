@@ -14,9 +14,10 @@ int countOf(const std::string& text, const std::string& piece) {
 
 TEST(HexDumpText, FirstTenCountsOnlyLinesWithADifference) {
   // 30 lines of 16 bytes; every second line differs in one byte.
-  std::string actual(30 * 16, 'a');
+  constexpr std::size_t kLines = 30;
+  const std::string actual(kLines * 16, 'a');
   std::string expected = actual;
-  for (int line = 1; line < 30; line += 2) expected[line * 16 + 3] = 'b';
+  for (std::size_t line = 1; line < kLines; line += 2) expected[line * 16 + 3] = 'b';
   struct Row {
     VOLHexDump::Lines lines;
     int shown;

@@ -57,6 +57,15 @@ void applyEffectiveWorkingDir() {
   KELFmDir::setEffectiveWorkingDir((base / folder).string());
 }
 
+VOLTimer::Reading readClocks(const VOLTestHarness& harness) {
+  VOLTimer::Reading now;
+  now.clock = VOLTestHarness::cpuMilliseconds();
+  now.time = std::time(nullptr);
+  now.harnessClock = harness.getHarnessClockTotal();
+  now.harnessElapsed = harness.getHarnessElapsedTotal();
+  return now;
+}
+
 // Counts a check against the current test case, or raises `outsideMessage`
 // as a script error when there is none.
 bool countCheck(VOLTestHarness& harness, void (VOLTestCase::*increment)(), const char* outsideMessage) {
@@ -272,19 +281,6 @@ bool VOLTestHarness::endScript(bool alsoToConsole) {
 }
 
 // ---- Timer ----------------------------------------------------------------------
-
-namespace {
-
-VOLTimer::Reading readClocks(const VOLTestHarness& harness) {
-  VOLTimer::Reading now;
-  now.clock = VOLTestHarness::cpuMilliseconds();
-  now.time = std::time(nullptr);
-  now.harnessClock = harness.getHarnessClockTotal();
-  now.harnessElapsed = harness.getHarnessElapsedTotal();
-  return now;
-}
-
-}  // namespace
 
 void VOLTestHarness::startTimer() {
   if (!m_measurements->timer.start(readClocks(*this))) {
