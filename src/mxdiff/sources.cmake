@@ -241,4 +241,10 @@ set(MXDIFF_DETAIL_SOURCES
   detail/MxDiffOccurrenceShift.cpp
   detail/MxDiffUnicodeLiteral.cpp
   detail/MxDiffVmdStatistics.cpp
+  detail/VOLFileComparison.cpp
+  detail/VOLHarnessTime.cpp
+  detail/VOLHexDump.cpp
+  detail/VOLMemoryCapture.cpp
+  detail/VOLScriptReport.cpp
+  detail/VOLTimer.cpp
 )

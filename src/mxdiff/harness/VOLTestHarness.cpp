@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
+#include "mxdiff/detail/VOLFileComparison.h"
+#include "mxdiff/detail/VOLHarnessTime.h"
+#include "mxdiff/detail/VOLHexDump.h"
+#include "mxdiff/detail/VOLMemoryCapture.h"
+#include "mxdiff/detail/VOLScriptReport.h"
+#include "mxdiff/detail/VOLTimer.h"
 #include "mxdiff/harness/HarnessTimeGuard.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmDir.h"
@@ -27,11 +33,14 @@ constexpr const char* kLevelNames[] = {"None", "Minimal", "Concise", "Normal", "
 
 const char* levelName(int level) { return level >= 0 && level <= kDetailed ? kLevelNames[level] : ""; }
 
-// Writes one informational line of the timer and memory capture.
+// Writes one informational line of the timer and memory capture. These lines
+// end in CR LF, unlike the rest of the log; kept for the logs' readers.
 void logLine(VOLTestHarness& harness, const char* text, int level) {
   harness.log(text, level);
   harness.log("\r\n", level);
 }
+
+void writeFrame(std::ostream& out, const std::string& text) { out << text << std::flush; }
 
 std::uint64_t readProcessMemory() { return KELUtMemory::getMemoryConsumption(nullptr, nullptr); }
 
@@ -48,146 +57,26 @@ void applyEffectiveWorkingDir() {
   KELFmDir::setEffectiveWorkingDir((base / folder).string());
 }
 
-// ---- Banner and summary -----------------------------------------------------
-
-const std::string kFrameLine(80, '=');
-const std::string kRuleLine = "=" + std::string(78, '-') + "=";
-const std::string kTitleLine = "= VOL Test Harness v1.3" + std::string(56, ' ') + "=";
-
-// asctime of the local time, its final newline replaced by a blank: 25 characters.
-std::string timeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::string text = std::asctime(std::localtime(&now));
-  text.back() = ' ';
-  return text;
+VOLTimer::Reading readClocks(const VOLTestHarness& harness) {
+  VOLTimer::Reading now;
+  now.clock = VOLTestHarness::cpuMilliseconds();
+  now.time = std::time(nullptr);
+  now.harnessClock = harness.getHarnessClockTotal();
+  now.harnessElapsed = harness.getHarnessElapsedTotal();
+  return now;
 }
 
-struct Counts {
-  int scriptErrors = 0;
-  int checksFailed = 0;
-  int checksPassed = 0;
-  int checksWarned = 0;
-
-  explicit Counts(const VOLTestCase& test)
-      : scriptErrors(test.getScriptErrors()),
-        checksFailed(test.getChecksFailed()),
-        checksPassed(test.getChecksPassed()),
-        checksWarned(test.getChecksWarned()) {}
-
-  void add(const Counts& other) {
-    scriptErrors += other.scriptErrors;
-    checksFailed += other.checksFailed;
-    checksPassed += other.checksPassed;
-    checksWarned += other.checksWarned;
+// Counts a check against the current test case, or raises `outsideMessage`
+// as a script error when there is none.
+bool countCheck(VOLTestHarness& harness, void (VOLTestCase::*increment)(), const char* outsideMessage) {
+  VOLTestCase* test = harness.getCurrentTest();
+  if (!test) {
+    harness.scriptError(outsideMessage);
+    return false;
   }
-  // Warnings never fail a test.
-  bool isFail() const { return scriptErrors + checksFailed > 0; }
-  const char* verdict() const { return isFail() ? ">> FAIL" : "   PASS"; }
-};
-
-void writeRow(std::ostream& out, const std::string& name, const Counts& counts) {
-  out << "= " << std::left << std::setw(30) << name.substr(0, 30) << std::right << " ";
-  for (const int count :
-       {counts.scriptErrors, counts.checksFailed, counts.checksPassed, counts.checksWarned}) {
-    out << "   " << std::setw(5) << count;
-  }
-  out << "      " << counts.verdict() << " =" << std::endl;
+  (test->*increment)();
+  return true;
 }
-
-// ---- File comparison ---------------------------------------------------------
-
-constexpr unsigned kDumpWindow = 128;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
-// The outcome of comparing two files: equal, or the bytes of both from the
-// first difference on (at most kDumpWindow, as many as the expected file has
-// there), or a message saying why they could not be compared.
-struct FileComparison {
-  bool equal = false;
-  std::string message;
-  char actualBytes[kDumpWindow + 1] = {};
-  char expectedBytes[kDumpWindow + 1] = {};
-  unsigned byteCount = kDumpWindow;
-  std::uint64_t offset = 0;
-};
-
-FileComparison compareFiles(const char* actualFile, const char* expectedFile) {
-  FileComparison result;
-  if (!expectedFile) result.message = "Invalid expected file name\n";
-  if (!actualFile) result.message = "Invalid actual file name\n";
-  if (!result.message.empty()) return result;
-
-  const FilePointer expected(std::fopen(expectedFile, "rb"));
-  const FilePointer actual(std::fopen(actualFile, "rb"));
-  if (!expected) result.message = "Unable to open expected file\n";
-  if (!actual) result.message = "Unable to open actual file\n";
-  if (!result.message.empty()) return result;
-
-  long expectedPosition = 0;
-  long actualPosition = 0;
-  for (;;) {
-    expectedPosition = std::ftell(expected.get());
-    actualPosition = std::ftell(actual.get());
-    const int expectedByte = std::getc(expected.get());
-    const int actualByte = std::getc(actual.get());
-    if (expectedByte == EOF && actualByte == EOF) {
-      result.equal = true;
-      return result;
-    }
-    if (expectedByte != actualByte) break;
-  }
-
-  if (std::fseek(expected.get(), expectedPosition, SEEK_SET) == 0) {
-    result.byteCount =
-        static_cast<unsigned>(std::fread(result.expectedBytes, 1, kDumpWindow, expected.get()));
-  } else {
-    result.message = "Bad seek on expected file!\n";
-  }
-  if (std::fseek(actual.get(), actualPosition, SEEK_SET) == 0) {
-    std::fread(result.actualBytes, 1, kDumpWindow, actual.get());
-  } else if (result.message.empty()) {
-    result.message = "Bad seek on actual file!\n";
-  }
-  result.offset = static_cast<std::uint64_t>(expectedPosition);
-  return result;
-}
-
-// ---- Hex dump ----------------------------------------------------------------
-
-constexpr unsigned kDumpColumns = 16;
-constexpr int kDumpLineLimit = 10;
-constexpr const char* kBlankColumn = "    ";
-
-// One side of a dump line: the hex column and the printable characters. A
-// missing block shows "(null)" in place of its hex column.
-class DumpSide {
- public:
-  explicit DumpSide(const char* bytes) : m_bytes(bytes), m_hex(bytes ? "" : "  (null)") {}
-
-  void add(unsigned index) {
-    if (!m_bytes) return;
-    const auto byte = static_cast<unsigned char>(m_bytes[index]);
-    char cell[8];
-    std::snprintf(cell, sizeof cell, "  %02X", byte);
-    m_hex += cell;
-    m_characters += byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
-  }
-  void padColumn() {
-    if (m_bytes) m_hex += kBlankColumn;
-  }
-  void appendTo(std::string& text, const char* label) const {
-    text.append(label).append(m_hex).append("     ").append(m_characters).append("\n");
-  }
-
- private:
-  const char* m_bytes;
-  std::string m_hex;
-  std::string m_characters;
-};
 
 }  // namespace
 
@@ -200,12 +89,21 @@ struct VOLTestHarness::CheckKind {
   const char* outsideOnDifference;
 };
 
+struct VOLTestHarness::Measurements {
+  VOLTimer timer;
+  VOLMemoryCapture memory;
+  VOLMemoryCapture::Reader memoryReader = readProcessMemory;
+  VOLHarnessTime harnessTime;
+};
+
 const VOLTestHarness::CheckKind VOLTestHarness::kCheckFile = {"Check File: ", false,
                                                               "check_file() called outside test script",
                                                               "check_file() called outside test script"};
 const VOLTestHarness::CheckKind VOLTestHarness::kCheckFileWarn = {
     "Check File: ", true, "check_file_warn() called outside test script",
     "check_file_warn() called outside test script"};
+// The memory checks' "checkMemory)()" and the warning check's passing message
+// naming checkMemory are what logs have always shown; kept for their readers.
 const VOLTestHarness::CheckKind VOLTestHarness::kCheckMemory = {"Check Memory: ", false,
                                                                 "checkMemory)() called outside test script",
                                                                 "checkMemory)() called outside test script"};
@@ -220,7 +118,9 @@ VOLTestHarness* VOLTestHarness::getInstance() {
   return g_instance.get();
 }
 
-VOLTestHarness::VOLTestHarness() : m_memoryReader(readProcessMemory) { applyEffectiveWorkingDir(); }
+VOLTestHarness::VOLTestHarness() : m_measurements(std::make_unique<Measurements>()) {
+  applyEffectiveWorkingDir();
+}
 
 VOLTestHarness::~VOLTestHarness() {
   try {
@@ -302,40 +202,18 @@ void VOLTestHarness::startScript(const char* description) {
     return;
   }
   m_scriptOpen = true;
-  const bool logStreamWasSet = m_logStream != nullptr;
-  writeBanner(std::cout, description);
-  // A log stream that is the console already has its banner.
-  if (logStreamWasSet && m_logStream != &std::cout) writeBanner(*m_logStream, description);
-}
-
-void VOLTestHarness::writeBanner(std::ostream& out, const char* description) {
-  const std::string started = timeStamp();
-  if (m_logLevel == kMinimal) {
-    out << kTitleLine << std::endl;
-    out << "=     Test Started: " << started << std::string(34, ' ') << "=" << std::endl;
-    return;
-  }
-  out << kFrameLine << std::endl << kTitleLine << std::endl << kRuleLine << std::endl;
-  if (m_logLevel != kConcise) {
-    if (description) {
-      out << "= Test Description: " << std::left << std::setw(53) << description << std::right << "      ="
-          << std::endl;
-    } else {
-      out << "= Test Description: None                                                       =" << std::endl;
-    }
-  }
-  if (!m_logStream) m_logStream = &std::cout;
-  // Only a copy of the banner written elsewhere names the log file.
-  if (&out != m_logStream) {
-    if (!m_logFileName.empty()) {
-      out << "= Log File: " << std::left << std::setw(61) << m_logFileName << std::right << "      ="
-          << std::endl;
-    } else {
-      out << "= Log File: None                                                               =" << std::endl;
-    }
-  }
-  out << "=  Test Started: " << started << std::string(37, ' ') << "=" << std::endl;
-  out << kFrameLine << std::endl;
+  const std::string started = VOLScriptReport::timeStamp();
+  // The log target is only ever the console or the log file.
+  const bool logsToFile = m_logStream && m_logStream != &std::cout;
+  // At level 1 the banner leaves the log target unset, as it always has: a
+  // later change of level is then not announced.
+  if (m_logLevel != kMinimal) getLogStream();
+  // Only the console's copy of the banner names the log file.
+  const std::optional<std::string> logFileName =
+      logsToFile ? std::optional<std::string>(m_logFileName) : std::nullopt;
+  writeFrame(std::cout, VOLScriptReport::banner(m_logLevel, description, logFileName, started));
+  if (logsToFile)
+    writeFrame(*m_logStream, VOLScriptReport::banner(m_logLevel, description, std::nullopt, started));
 }
 
 void VOLTestHarness::startTest(const char* name, const char* description) {
@@ -358,30 +236,18 @@ void VOLTestHarness::startTest(const char* name, const char* description) {
 }
 
 bool VOLTestHarness::logCheckPass() {
-  if (!m_currentTest) {
-    scriptError(">> Script Error: logCheckPass() called outside test script");
-    return false;
-  }
-  m_currentTest->incrementChecksPassed();
-  return true;
+  return countCheck(*this, &VOLTestCase::incrementChecksPassed,
+                    ">> Script Error: logCheckPass() called outside test script");
 }
 
 bool VOLTestHarness::logCheckFail() {
-  if (!m_currentTest) {
-    scriptError(">> Script Error: logCheckFail() called outside test script");
-    return false;
-  }
-  m_currentTest->incrementChecksFailed();
-  return true;
+  return countCheck(*this, &VOLTestCase::incrementChecksFailed,
+                    ">> Script Error: logCheckFail() called outside test script");
 }
 
 bool VOLTestHarness::logCheckWarn() {
-  if (!m_currentTest) {
-    scriptError(">> Script Error: logCheckWarn() called outside test script");
-    return false;
-  }
-  m_currentTest->incrementChecksWarned();
-  return true;
+  return countCheck(*this, &VOLTestCase::incrementChecksWarned,
+                    ">> Script Error: logCheckWarn() called outside test script");
 }
 
 int VOLTestHarness::endTest() {
@@ -398,111 +264,56 @@ int VOLTestHarness::endTest() {
 
 bool VOLTestHarness::endScript(bool alsoToConsole) {
   if (!m_scriptOpen) scriptError(">> Script Error: endScript() called outside test script");
+  // The verdict is kept at level 0 too, where nothing is written: a silent
+  // script must not pass when it failed.
+  const bool failed = VOLScriptReport::failed(m_testCases, m_other);
+  const std::string summary =
+      VOLScriptReport::summary(m_logLevel, m_testCases, m_other, VOLScriptReport::timeStamp());
   std::ostream& log = logTarget();
-  const int failed = writeSummary(log);
+  writeFrame(log, summary);
   // A log that is the console already has its summary.
-  if (alsoToConsole && &log != &std::cout) writeSummary(std::cout);
+  if (alsoToConsole && &log != &std::cout) writeFrame(std::cout, summary);
   m_scriptOpen = false;
   m_currentTest = nullptr;
   m_testCases.clear();
   g_instance.reset();  // destroys this harness
-  return failed == 0;
-}
-
-int VOLTestHarness::writeSummary(std::ostream& out) {
-  Counts totals(m_other);
-  for (const auto& test : m_testCases) totals.add(Counts(*test));
-  // The verdict is kept at level 0 too, where nothing is written: a silent
-  // script must not pass when it failed.
-  const int result = totals.isFail() ? 1 : 0;
-  if (m_logLevel < kMinimal) return result;
-
-  const std::string finished = timeStamp();
-  if (m_logLevel == kMinimal) {
-    out << "= Test Finished: " << finished << "              TEST RESULT:   " << totals.verdict() << " ="
-        << std::endl;
-    return result;
-  }
-  const bool perTestRows = m_logLevel >= kNormal;
-  out << kFrameLine << std::endl;
-  out << "= Test Finished: " << finished << std::string(37, ' ') << "=" << std::endl;
-  out << kRuleLine << std::endl;
-  if (perTestRows) {
-    out << "= Test                             Script  Checks  Checks  Checks        TEST  =" << std::endl;
-    out << "= Case                             Errors  Failed  Passed  Warned       RESULT =" << std::endl;
-  } else {
-    out << "=                                  Script  Checks  Checks  Checks        TEST  =" << std::endl;
-    out << "=                                  Errors  Failed  Passed  Warned       RESULT =" << std::endl;
-  }
-  out << kRuleLine << std::endl;
-  if (perTestRows) {
-    for (const auto& test : m_testCases) writeRow(out, test->getName(), Counts(*test));
-    writeRow(out, "Other", Counts(m_other));
-  }
-  out << kRuleLine << std::endl;
-  writeRow(out, "TOTALS", totals);
-  out << kFrameLine << std::endl;
-  return result;
+  return !failed;
 }
 
 // ---- Timer ----------------------------------------------------------------------
 
-bool VOLTestHarness::isTimerRunning() const {
-  return (m_timerStartClock != 0 && m_timerStopClock == 0) || (m_timerStartTime != 0 && m_timerStopTime == 0);
-}
-
 void VOLTestHarness::startTimer() {
-  if (m_timerStartClock != 0 || m_timerStartTime != 0) {
+  if (!m_measurements->timer.start(readClocks(*this))) {
+    // Also when the timer is stopped but not reset; the message has always said so.
     scriptError(">> Script Error: startTimer() called while timer is running");
     return;
   }
-  m_timerStartClock = cpuMilliseconds();
-  m_timerStartTime = std::time(nullptr);
-  m_harnessClockAtTimerStart = getHarnessClockTotal();
-  m_harnessElapsedAtTimerStart = getHarnessElapsedTotal();
   logLine(*this, "Start Timer:", kConcise);
 }
 
 void VOLTestHarness::stopTimer() {
-  const bool neverStarted = m_timerStartClock == 0 && m_timerStartTime == 0;
-  const bool alreadyStopped = m_timerStopClock != 0 && m_timerStopTime != 0;
-  if (neverStarted || alreadyStopped) {
+  if (!m_measurements->timer.stop(readClocks(*this))) {
     scriptError(">> Script Error: stopTimer() called while timer not running");
     return;
   }
-  m_timerStopClock = cpuMilliseconds();
-  m_timerStopTime = std::time(nullptr);
-  m_harnessClockAtTimerStop = getHarnessClockTotal();
-  m_harnessElapsedAtTimerStop = getHarnessElapsedTotal();
   logLine(*this, "Stop Timer:", kConcise);
 }
 
 void VOLTestHarness::resetTimer() {
-  if (isTimerRunning()) {
+  if (!m_measurements->timer.reset()) {
     scriptError(">> Script Error: resetTimer() called while timer is running");
     return;
   }
-  m_timerStartClock = m_timerStopClock = 0;
-  m_timerStartTime = m_timerStopTime = 0;
   logLine(*this, "Reset Timer:", kConcise);
 }
 
 std::uint64_t VOLTestHarness::getTimer(bool elapsed, bool including) {
-  if (isTimerRunning()) {
+  const VOLTimer& timer = m_measurements->timer;
+  if (timer.state() == VOLTimer::State::Running) {
     scriptError(">> Script Error: getTimer() called while timer is running");
     return 0;
   }
-  std::uint64_t value = elapsed ? static_cast<std::uint64_t>(static_cast<std::int64_t>(
-                                      std::difftime(m_timerStopTime, m_timerStartTime)))
-                                : static_cast<std::uint64_t>(m_timerStopClock - m_timerStartClock);
-  if (!including) {
-    // Only the harness time of checks made while the timer ran is left out;
-    // checks on several threads may add up to more than the interval.
-    const auto harnessTime =
-        static_cast<std::uint64_t>(elapsed ? m_harnessElapsedAtTimerStop - m_harnessElapsedAtTimerStart
-                                           : m_harnessClockAtTimerStop - m_harnessClockAtTimerStart);
-    value = value > harnessTime ? value - harnessTime : 0;
-  }
+  const std::uint64_t value = timer.value(elapsed, including);
   char text[128];
   std::snprintf(text, sizeof text, "Get Timer: %llu %s of %s time %s VOL time",
                 static_cast<unsigned long long>(value), elapsed ? "seconds" : "milliseconds",
@@ -514,116 +325,65 @@ std::uint64_t VOLTestHarness::getTimer(bool elapsed, bool including) {
 // ---- Memory capture ------------------------------------------------------------
 
 void VOLTestHarness::startMemory() {
-  if (m_memoryState == 1) {
+  if (!m_measurements->memory.start(m_measurements->memoryReader)) {
     scriptError(">> Script Error: startMemory() called while memory capture is running");
     return;
   }
-  m_memoryState = 1;
-  m_memoryLeaked = 0;
-  m_memoryAtStart = m_memoryReader();
   logLine(*this, "Start Memory:", kConcise);
 }
 
 void VOLTestHarness::stopMemory() {
-  if (m_memoryState != 1) {
+  if (!m_measurements->memory.stop(m_measurements->memoryReader)) {
     scriptError(">> Script Error: stopMemory() called while memory capture not running");
     return;
   }
-  m_memoryState = 2;
-  const std::uint64_t now = m_memoryReader();
-  m_memoryLeaked = now > m_memoryAtStart ? now - m_memoryAtStart : 0;
-  m_memoryAtStart = 0;
   logLine(*this, "Stop Memory:", kConcise);
 }
 
 std::uint64_t VOLTestHarness::getMemory() {
-  if (m_memoryState == 0) {
-    scriptError(">> Script Error: getMemory() called before a startMemory()");
-  } else if (m_memoryState == 1) {
-    scriptError(">> Script Error: getMemory() called while memory capture is running");
-  } else {
-    m_memoryState = 0;
-    char text[96];
-    std::snprintf(text, sizeof text, "Get Memory: %llu bytes have been leaked",
-                  static_cast<unsigned long long>(m_memoryLeaked));
-    logLine(*this, text, kNormal);
+  VOLMemoryCapture& memory = m_measurements->memory;
+  switch (memory.state()) {
+    case VOLMemoryCapture::State::Idle:
+      scriptError(">> Script Error: getMemory() called before a startMemory()");
+      break;
+    case VOLMemoryCapture::State::Capturing:
+      scriptError(">> Script Error: getMemory() called while memory capture is running");
+      break;
+    case VOLMemoryCapture::State::Captured: {
+      memory.markRead();
+      char text[96];
+      std::snprintf(text, sizeof text, "Get Memory: %llu bytes have been leaked",
+                    static_cast<unsigned long long>(memory.leaked()));
+      logLine(*this, text, kNormal);
+      break;
+    }
   }
-  return m_memoryLeaked;
+  return memory.leaked();
 }
 
 void VOLTestHarness::setMemoryReader(std::function<std::uint64_t()> reader) {
-  m_memoryReader = reader ? std::move(reader) : readProcessMemory;
+  m_measurements->memoryReader = reader ? std::move(reader) : readProcessMemory;
 }
 
 // ---- Harness time --------------------------------------------------------------
 
 void VOLTestHarness::addHarnessTime(int clockTicks, int seconds) {
-  KELThreadGuard lock(m_harnessTimeLock);
-  m_harnessClockTotal += clockTicks;
-  m_harnessElapsedTotal += seconds;
+  m_measurements->harnessTime.add(clockTicks, seconds);
 }
 
-std::int64_t VOLTestHarness::getHarnessClockTotal() const {
-  KELThreadGuard lock(m_harnessTimeLock);
-  return m_harnessClockTotal;
-}
+std::int64_t VOLTestHarness::getHarnessClockTotal() const { return m_measurements->harnessTime.clockTotal(); }
 
 std::int64_t VOLTestHarness::getHarnessElapsedTotal() const {
-  KELThreadGuard lock(m_harnessTimeLock);
-  return m_harnessElapsedTotal;
+  return m_measurements->harnessTime.elapsedTotal();
 }
 
 // ---- Byte checks ----------------------------------------------------------------
 
 void VOLTestHarness::dumpByteDifferences(const char* actual, const char* expected, unsigned count,
                                          std::uint64_t offset) {
-  const bool nullSide = !actual || !expected;
-  unsigned compared = 0;
-  unsigned unequal = 0;
-  int linesShown = 0;
-  while (count > 0 && linesShown < kDumpLineLimit) {
-    const std::uint64_t lineOffset = offset + compared;
-    DumpSide actualSide(actual);
-    DumpSide expectedSide(expected);
-    std::string markers;
-    std::string markerCharacters;
-    bool lineDiffers = false;
-    unsigned column = 0;
-    for (; column < kDumpColumns && count > 0; ++column, ++compared, --count) {
-      actualSide.add(compared);
-      expectedSide.add(compared);
-      if (!nullSide && actual[compared] == expected[compared]) {
-        markers += kBlankColumn;
-        markerCharacters += ' ';
-      } else {
-        markers += "  ^^";
-        markerCharacters += '^';
-        ++unequal;
-        lineDiffers = true;
-      }
-    }
-    for (; column < kDumpColumns; ++column) {
-      actualSide.padColumn();
-      expectedSide.padColumn();
-      markers += kBlankColumn;
-    }
-    if (lineDiffers) {
-      if (m_logLevel < kDetailed) ++linesShown;
-      char header[64];
-      std::snprintf(header, sizeof header, "Offset: %#llX (%llu)\n",
-                    static_cast<unsigned long long>(lineOffset), static_cast<unsigned long long>(lineOffset));
-      std::string text = header;
-      actualSide.appendTo(text, "  actual:");
-      expectedSide.appendTo(text, "expected:");
-      text.append("         ").append(markers).append("     ").append(markerCharacters).append("\n");
-      log(text.c_str(), kNormal);
-    }
-    if (nullSide) break;  // a missing block is shown on one line only
-  }
-  char totals[96];
-  std::snprintf(totals, sizeof totals, "%u bytes compared.  A total of %u bytes unequal\n", compared,
-                unequal);
-  log(totals, kNormal);
+  if (m_logLevel < kNormal) return;
+  const auto lines = m_logLevel >= kDetailed ? VOLHexDump::Lines::All : VOLHexDump::Lines::FirstTen;
+  log(VOLHexDump::text(actual, expected, count, offset, lines).c_str(), kNormal);
 }
 
 bool VOLTestHarness::check_file(const char* description, const char* actualFile, const char* expectedFile) {
@@ -649,7 +409,7 @@ bool VOLTestHarness::fileCheck(const CheckKind& kind, const char* description, c
                                const char* expectedFile) {
   HarnessTimeGuard harnessTime(*this);
   KEL_ASSERT(description);
-  const FileComparison comparison = compareFiles(actualFile, expectedFile);
+  const VOLFileComparison comparison = VOLFileComparison::of(actualFile, expectedFile);
   return reportCheck(kind, description, comparison.equal, [this, &comparison] {
     if (comparison.message.empty()) {
       dumpByteDifferences(comparison.actualBytes, comparison.expectedBytes, comparison.byteCount,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <list>
@@ -62,6 +61,9 @@ class MXDIFF_API VOLTestHarness {
   /// Takes (true) or releases (false) the lock that keeps a check's output
   /// lines together; pair the calls on every path.
   void lockOutput(bool lock);
+  /// The lock that keeps a check's output lines together: hold it with a
+  /// KELThreadGuard rather than pairing lockOutput calls by hand.
+  KELThreadCriticalSection& getOutputLock() { return m_outputLock; }
 
   // Scripts and test cases.
 
@@ -145,10 +147,6 @@ class MXDIFF_API VOLTestHarness {
 
   /// The log stream, or the console when none is set (without storing it).
   std::ostream& logTarget();
-  void writeBanner(std::ostream& out, const char* description);
-  /// Returns 1 when the script failed, else 0.
-  int writeSummary(std::ostream& out);
-  bool isTimerRunning() const;
   bool fileCheck(const CheckKind& kind, const char* description, const char* actualFile,
                  const char* expectedFile);
   bool memoryCheck(const CheckKind& kind, const char* description, const void* actual, const void* expected,
@@ -165,26 +163,12 @@ class MXDIFF_API VOLTestHarness {
   bool m_scriptOpen = false;
   VOLTestCase m_other{"Other"};
 
-  std::int64_t m_timerStartClock = 0;  ///< processor milliseconds; 0 when not started
-  std::int64_t m_timerStopClock = 0;
-  std::time_t m_timerStartTime = 0;
-  std::time_t m_timerStopTime = 0;
-  std::int64_t m_harnessClockAtTimerStart = 0;
-  std::int64_t m_harnessClockAtTimerStop = 0;
-  std::int64_t m_harnessElapsedAtTimerStart = 0;
-  std::int64_t m_harnessElapsedAtTimerStop = 0;
-  std::int64_t m_harnessClockTotal = 0;
-  std::int64_t m_harnessElapsedTotal = 0;
-
-  int m_memoryState = 0;  ///< 0 idle, 1 capturing, 2 captured
-  std::uint64_t m_memoryAtStart = 0;
-  std::uint64_t m_memoryLeaked = 0;
-  std::function<std::uint64_t()> m_memoryReader;
+  struct Measurements;  ///< the timer, the memory capture and the harness's own time
+  std::unique_ptr<Measurements> m_measurements;
 
   std::list<std::unique_ptr<VOLTestCase>> m_testCases;
   VOLTestCase* m_currentTest = nullptr;
   KELThreadCriticalSection m_outputLock{0};
-  mutable KELThreadCriticalSection m_harnessTimeLock{0};
 };
 
 /// Writes `text` ("(null)" when null) to the harness's log whatever the log level.

@@ -9,6 +9,7 @@
 #include "mxdiff/harness/VOLTestHarness.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELDowncastSize.h"
+#include "mxdiff/platform/KELThreadGuard.h"
 
 namespace {
 
@@ -39,30 +40,24 @@ void MxDiffVolLog::comparisonNotification(const MxDiffResultFailDiffNormalized& 
 
   VOLTestHarness* harness = getTestHarness();
   KEL_ASSERT(harness);
-  harness->lockOutput(true);
-  try {
-    harness->log(">>  FAILED: Check File: ", VOLTestHarness::kLevelMinimal);
-    harness->log(result.getMasterName().c_str(), VOLTestHarness::kLevelMinimal);
-    harness->log(" and ", VOLTestHarness::kLevelMinimal);
-    harness->log(result.getActualName().c_str(), VOLTestHarness::kLevelMinimal);
-    harness->log("\n", VOLTestHarness::kLevelMinimal);
+  KELThreadGuard outputLock(harness->getOutputLock());
+  harness->log(">>  FAILED: Check File: ", VOLTestHarness::kLevelMinimal);
+  harness->log(result.getMasterName().c_str(), VOLTestHarness::kLevelMinimal);
+  harness->log(" and ", VOLTestHarness::kLevelMinimal);
+  harness->log(result.getActualName().c_str(), VOLTestHarness::kLevelMinimal);
+  harness->log("\n", VOLTestHarness::kLevelMinimal);
 
-    const char* masterBuffer = result.getNormalizedMaster();
-    const char* actualBuffer = result.getNormalizedActual();
-    KEL_ASSERT(masterBuffer);
-    KEL_ASSERT(actualBuffer);
-    const std::size_t shorterLength = std::min(std::strlen(masterBuffer), std::strlen(actualBuffer));
-    // A position at or past the end of the shorter text leaves nothing to show;
-    // the texts are then addressed at their end, never beyond it.
-    const std::size_t start = std::min<std::size_t>(result.getDiffPosition(), shorterLength);
-    const std::uint32_t count =
-        KELDowncastSize::uint32(std::min(shorterLength - start, kMaxDumpBytes), __FILE__, __LINE__);
-    const std::uint32_t position = KELDowncastSize::uint32(result.getDiffPosition(), __FILE__, __LINE__);
-    harness->dumpByteDifferences(actualBuffer + start, masterBuffer + start, count, position);
-    harness->log("\n", VOLTestHarness::kLevelNormal);
-  } catch (...) {
-    harness->lockOutput(false);
-    throw;
-  }
-  harness->lockOutput(false);
+  const char* masterBuffer = result.getNormalizedMaster();
+  const char* actualBuffer = result.getNormalizedActual();
+  KEL_ASSERT(masterBuffer);
+  KEL_ASSERT(actualBuffer);
+  const std::size_t shorterLength = std::min(std::strlen(masterBuffer), std::strlen(actualBuffer));
+  // A position at or past the end of the shorter text leaves nothing to show;
+  // the texts are then addressed at their end, never beyond it.
+  const std::size_t start = std::min<std::size_t>(result.getDiffPosition(), shorterLength);
+  const std::uint32_t count =
+      KELDowncastSize::uint32(std::min(shorterLength - start, kMaxDumpBytes), __FILE__, __LINE__);
+  const std::uint32_t position = KELDowncastSize::uint32(result.getDiffPosition(), __FILE__, __LINE__);
+  harness->dumpByteDifferences(actualBuffer + start, masterBuffer + start, count, position);
+  harness->log("\n", VOLTestHarness::kLevelNormal);
 }
