@@ -154,6 +154,7 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   if (workers == 1) reports->listenTo(*run);
   std::vector<std::string> formatNames;
+  formatNames.reserve(formats.size());
   for (const FormatRow* format : formats) formatNames.push_back(format->name);
 
   ConsoleStyle style;

@@ -52,7 +52,7 @@ struct PatternRow {
 // MxDiffPatternHints): the literal it starts with, the one it must contain,
 // the blank runs at its ends, and whether a failure rules out the rest of the
 // line. They only spare work; a wrong hint would change results.
-constexpr PatternRow kRows[P::m_numPatternsInArray] = {
+const PatternRow kRows[P::m_numPatternsInArray] = {
     // Scripts, also across lines.
     {P::SCRIPT_ELEMENT, "(?s)<script.*?</script>", nullptr,
      Hints::startingWith("<script").floating().containing("</script>")},
@@ -170,14 +170,6 @@ constexpr PatternRow kRows[P::m_numPatternsInArray] = {
      Hints::startingWith("http://" MXDIFF_REPORT_SCHEMA_HOST "/schemas/report/13.")},
 };
 
-constexpr bool rowsInEnumeratorOrder() {
-  for (std::size_t id = 0; id < P::m_numPatternsInArray; ++id) {
-    if (kRows[id].id != static_cast<std::int32_t>(id)) return false;
-  }
-  return true;
-}
-static_assert(rowsInEnumeratorOrder(), "each row stands at its enumerator's index");
-
 // A row's rule, built the first time it is asked for.
 std::unique_ptr<MxDiffNormalizationPattern>& builtPattern(std::size_t id) {
   static std::unique_ptr<MxDiffNormalizationPattern> built[P::m_numPatternsInArray];
@@ -191,6 +183,7 @@ const MxDiffNormalizationPattern* MxDiffNormalizationPatterns::getPattern(MxNorm
   std::unique_ptr<MxDiffNormalizationPattern>& pattern = builtPattern(id);
   if (!pattern) {
     const PatternRow& row = kRows[id];
+    KEL_ASSERT(row.id == id);
     pattern = MxDiffPatternInternals::make(row.pattern, row.replacement, row.hints);
   }
   return pattern.get();

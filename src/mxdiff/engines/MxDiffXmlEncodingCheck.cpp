@@ -77,7 +77,7 @@ class AsciiUnits {
       const std::size_t byte = m_layout.bigEndian ? k : m_layout.unitSize - 1 - k;
       value = (value << 8) | unit[byte];
     }
-    return value > 0 && value < 0x80 ? static_cast<char>(value) : 0;
+    return value > 0 && value < 0x80 ? static_cast<char>(value) : '\0';
   }
 
  private:

@@ -9,7 +9,7 @@
 namespace {
 
 /// Beyond this many bytes held, output is written out before the next flush.
-constexpr std::size_t kMostHeld = 64 * 1024;
+constexpr std::size_t kMostHeld = std::size_t{64} * 1024;
 
 }  // namespace
 
