@@ -66,6 +66,7 @@
 #include "mxdiff/engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffByteIdentityFileEngine.h"
 #include "mxdiff/engines/MxDiffCgsFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
 #include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCsiFileEngine.h"
