@@ -94,7 +94,7 @@ class Benchmark {
       if (!file) throw std::runtime_error("cannot create " + empty);
       std::fclose(file);
     }
-    m_idleKilobytes = measureMxdiff("Html", empty, empty, m_options.repeat).peakKilobytes;
+    m_idleKilobytes = measureMxdiff("html", empty, empty, m_options.repeat).peakKilobytes;
     std::printf(
         "A comparison of two empty files peaks at %.1f MB: the process with its libraries.\n"
         "added/pair = (peak - that) / pair size; the memory targets count it.\n\n",
@@ -183,7 +183,7 @@ class Benchmark {
       const double pairMb = fileMegabytes(master) + fileMegabytes(actual);
       // The peer takes minutes at 100 MB: it runs once there.
       const int peerRepeat = size >= 100 ? 1 : m_options.repeat;
-      for (const char* list : {"Html", "Mht"}) {
+      for (const char* list : {"html", "mht"}) {
         const Measurement ours = measureMxdiff(list, master, actual, m_options.repeat);
         const Measurement peer = measurePeer(list, master, actual, peerRepeat);
         const double throughput = pairMb / ours.seconds;
@@ -195,14 +195,14 @@ class Benchmark {
           std::printf("%12.1f %10.2f | %7.1f | %s\n", pairMb / peer.seconds,
                       peer.peakKilobytes / 1024.0 / pairMb, ratio,
                       ours.passed == peer.passed ? (ours.passed ? "both pass" : "both fail") : "DIFFERENT");
-          if (std::string(list) == "Html" && ratio < 3) missed("HTML at least 3x the peer at " + name);
+          if (std::string(list) == "html" && ratio < 3) missed("HTML at least 3x the peer at " + name);
           if (ours.passed != peer.passed) missed("same outcome as the peer on " + name);
         } else {
           std::printf("%12s %10s | %7s | %s\n", "-", "-", "-", ours.passed ? "pass" : "fail");
         }
         if (addedRatio > 4) missed(std::string(list) + " memory at most 4x the pair at " + name);
-        if (std::string(list) == "Html" && size == 1) htmlAtOne = throughput;
-        if (std::string(list) == "Html" && size == 100) {
+        if (std::string(list) == "html" && size == 1) htmlAtOne = throughput;
+        if (std::string(list) == "html" && size == 100) {
           std::printf("      linearity: HTML throughput at 100 MB is %.0f%% of that at 1 MB\n",
                       100 * throughput / htmlAtOne);
           if (throughput < 0.8 * htmlAtOne) missed("100 MB throughput at least 80% of 1 MB");
@@ -220,7 +220,7 @@ class Benchmark {
                 "growth", "peak/pair", "added/pair", "perl 1x", "4x", "growth");
     for (const char* adversarial : {"baseline", "script_unclosed", "next_no_id", "chart_unclosed",
                                     "img_no_v1", "space_run", "space_runs_4k", "single_line"}) {
-      const std::string list = std::string(adversarial) == "img_no_v1" ? "Mht" : "Html";
+      const std::string list = std::string(adversarial) == "img_no_v1" ? "mht" : "html";
       Measurement ours[2];
       Measurement peer[2];
       double peakRatio = 0;

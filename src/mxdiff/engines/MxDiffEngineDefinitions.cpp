@@ -1,5 +1,8 @@
 #include "mxdiff/engines/MxDiffEngineDefinitions.h"
 
+#include <algorithm>
+#include <iterator>
+
 // Every row is constant data, built before any code runs.
 
 namespace {
@@ -83,3 +86,48 @@ const MxDiffScriptDefinition D::xlsxScript = {"../../src/lumen/testdata/Scripts/
 const MxDiffNormalizationPatternIds D::cgsPatterns = {P::CHART_TMP_NAME, P::REMOVE_REFERENCE_CALL, P::BIN_DIRECTORY};
 const MxDiffNormalizationPatternIds D::prpPatterns = kNoPatterns;
 // clang-format on
+
+const std::vector<D::NamedPatternIds>& D::patternLists() {
+  // Every row and list above, the empty ones too: a new row is added here as well.
+  static const NamedPatternIds kEveryList[] = {
+      {"nao", &nao.patternIds},
+      {"promptNao", &promptNao.patternIds},
+      {"drilledReportSpec", &drilledReportSpec.patternIds},
+      {"refQueryItem", &refQueryItem.patternIds},
+      {"drillUpDownState", &drillUpDownState.patternIds},
+      {"pagedLayoutDataXml", &pagedLayoutDataXml.patternIds},
+      {"rawXml", &rawXml.patternIds},
+      {"mht", &mht.patternIds},
+      {"ra", &ra.patternIds},
+      {"html", &html.patternIds},
+      {"xhtml", &xhtml.patternIds},
+      {"xml", &xml.patternIds},
+      {"viz", &viz.patternIds},
+      {"xls", &xls.patternIds},
+      {"xlwa", &xlwa.patternIds},
+      {"ctxMetadata", &ctxMetadata.patternIds},
+      {"authoredDThroughTargets", &authoredDThroughTargets.patternIds},
+      {"layoutDataXml", &layoutDataXml.patternIds},
+      {"layoutDataXmlPng", &layoutDataXmlPng.patternIds},
+      {"pagedLayoutDataXmlPng", &pagedLayoutDataXmlPng.patternIds},
+      {"rawXmlPng", &rawXmlPng.patternIds},
+      {"xhtmlPng", &xhtmlPng.patternIds},
+      {"htmlPng", &htmlPng.patternIds},
+      {"pdf", &pdf.patternIds},
+      {"xlsx", &xlsx.patternIds},
+      {"csv", &csv.patternIds},
+      {"json", &json.patternIds},
+      {"singleXls", &singleXls.patternIds},
+      {"csi", &csi.patternIds},
+      {"diTree", &diTree.patternIds},
+      {"vmd", &vmd.patternIds},
+      {"cgs", &cgsPatterns},
+      {"prp", &prpPatterns}};
+  static const std::vector<NamedPatternIds> kLists = [] {
+    std::vector<NamedPatternIds> lists;
+    std::copy_if(std::begin(kEveryList), std::end(kEveryList), std::back_inserter(lists),
+                 [](const NamedPatternIds& list) { return list.ids->size() != 0; });
+    return lists;
+  }();
+  return kLists;
+}
