@@ -61,7 +61,6 @@
 // Format engines
 #include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"
 #include "mxdiff/engines/CtxMetadataXmlErrorHandler.h"
-#include "mxdiff/engines/DOM_ParserImpl.h"
 #include "mxdiff/engines/DataXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffByteIdentityFileEngine.h"
@@ -107,14 +106,10 @@
 #include "mxdiff/engines/MxDiffXlsFileEngine.h"
 #include "mxdiff/engines/MxDiffXlsxFileEngine.h"
 #include "mxdiff/engines/MxDiffXlwaFileEngine.h"
-#include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
-#include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
-#include "mxdiff/engines/MxDiffXmlEntityResolver.h"
 #include "mxdiff/engines/MxDiffXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
 #include "mxdiff/engines/MxDiffXmlTextFileEngine.h"
-#include "mxdiff/engines/MxDiffXmlValidator.h"
 
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"

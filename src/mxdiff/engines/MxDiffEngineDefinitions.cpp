@@ -36,6 +36,10 @@ constexpr MxDiffNormalizationPatternIds kHtmlPatterns = {
 constexpr MxDiffNormalizationPatternIds kSpreadsheetPatterns = {P::SCRIPT_ELEMENT, P::IMG_SRC_PREFIX};
 constexpr MxDiffNormalizationPatternIds kNoPatterns = {};
 
+constexpr const char* kLayoutDataSchema = "http://" MXDIFF_LAYOUT_DATA_NS_HOST
+                                          "/xmlns/prod/zenith/layoutData/201310"
+                                          " ../../src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd";
+
 }  // namespace
 
 // The RA engine finds its masters as the MHT engine does but has its own output
@@ -57,9 +61,11 @@ const MxDiffEngineDefinition D::viz                   = {"v5DebugViz",          
 const MxDiffEngineDefinition D::xls                   = {"v5DebugXLS",                "/XLS/",                "*.html",    kMemoryOrDisk, kSpreadsheetPatterns};
 const MxDiffEngineDefinition D::xlwa                  = {"v5DebugXLWA",               "/XLWA/",               ".mht",      kMemoryOrDisk, kSpreadsheetPatterns};
 
-const MxDiffEngineDefinition D::ctxMetadata           = {"v5DebugCtxMetadata",        "/CtxMetadata/",        "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT}};
-const MxDiffEngineDefinition D::authoredDThroughTargets = {"v5DebugVirtualDrillTargets", "/VirtualDThroughTargets/", "*.xml", kMemoryOrDisk, {P::COORD_ELEMENT}};
-const MxDiffEngineDefinition D::layoutDataXml         = {"v5DebugDataXML",            "/DataXML/",            "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT, P::FILENAME_ELEMENT}};
+// The actual output is parsed as XML first: from where, and against which schema (none: only well-formed).
+//                                                         output folder type name       masters folder text        file pattern actual output  cleansing patterns, in order               parsed output  schema location
+const MxDiffEngineDefinition D::ctxMetadata             = {"v5DebugCtxMetadata",         "/CtxMetadata/",            "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT},                        kDisk,         nullptr};
+const MxDiffEngineDefinition D::authoredDThroughTargets = {"v5DebugVirtualDrillTargets", "/VirtualDThroughTargets/", "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT},                        kDisk,         nullptr};
+const MxDiffEngineDefinition D::layoutDataXml           = {"v5DebugDataXML",             "/DataXML/",                "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT, P::FILENAME_ELEMENT},   kMemoryOrDisk, kLayoutDataSchema};
 
 const MxDiffEngineDefinition D::layoutDataXmlPng      = {"v5DebugDataXML",            "/DataXML/",            "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::pagedLayoutDataXmlPng = {"v5DebugPagedDataXML",       "/PagedDataXML/",       "*.png",     kMemoryOrDisk, kNoPatterns};

@@ -1,4 +1,4 @@
-#include "mxdiff/engines/DOM_ParserImpl.h"
+#include "mxdiff/detail/DOM_ParserImpl.h"
 
 #include <string_view>
 #include <xercesc/framework/XMLElementDecl.hpp>

@@ -1,4 +1,4 @@
-#include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
+#include "mxdiff/detail/MxDiffXmlEncodingCheck.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "mxdiff/engines/MxDiffXmlValidator.h"
+#include "mxdiff/detail/MxDiffXmlValidator.h"
 
 #include <optional>
 #include <xercesc/dom/DOMException.hpp>
@@ -7,10 +7,10 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "mxdiff/compare/MxDiffLib.h"
+#include "mxdiff/detail/MxDiffXmlEncodingCheck.h"
 #include "mxdiff/engine/MxDiffResultFail.h"
-#include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
+#include "mxdiff/engines/MxDiffEngineDefinition.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
-#include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELDowncastSize.h"
 #include "mxdiff/platform/VAVIVIR_Document.h"
 #include "mxdiff/platform/XercesProcess.h"
@@ -27,9 +27,10 @@ std::string schemaPathOf(const char* schemaLocation) {
 
 }  // namespace
 
-MxDiffXmlValidator::MxDiffXmlValidator(const MxDiffXmlEngineDefinition& definition)
-    : m_definition(definition), m_entityResolver(schemaPathOf(definition.schemaLocation).c_str()) {
-  KEL_ASSERT(definition.errorHandler);
+MxDiffXmlValidator::MxDiffXmlValidator(const char* engineName, const MxDiffEngineDefinition& definition)
+    : m_engineName(engineName),
+      m_definition(definition),
+      m_entityResolver(schemaPathOf(definition.schemaLocation).c_str()) {
   m_parser.cacheGrammarFromParse(true);
   m_parser.useCachedGrammarInParse(true);
   m_parser.setDoNamespaces(true);
@@ -40,14 +41,14 @@ MxDiffXmlValidator::MxDiffXmlValidator(const MxDiffXmlEngineDefinition& definiti
   m_parser.setValidationScheme(validatesSchema ? xercesc::XercesDOMParser::Val_Always
                                                : xercesc::XercesDOMParser::Val_Never);
   m_parser.setDoSchema(validatesSchema);
-  m_parser.setErrorHandler(definition.errorHandler);
+  m_parser.setErrorHandler(&m_errorHandler);
 }
 
 MxDiffXmlValidator::~MxDiffXmlValidator() = default;
 
 std::unique_ptr<MxDiffResult> MxDiffXmlValidator::validate(const std::string& fileName,
                                                            std::stringstream* actualStream) {
-  if (actualStream && m_definition.parsesInMemoryOutput) {
+  if (actualStream && m_definition.parsedOutput == MxDiffEngineDefinition::IN_MEMORY_OR_ON_DISK) {
     // The whole text, embedded NUL bytes included.
     const std::string text = actualStream->str();
     return parse(fileName, text.data(), text.size());
@@ -65,10 +66,9 @@ std::unique_ptr<MxDiffResult> MxDiffXmlValidator::validate(const std::string& fi
 std::unique_ptr<MxDiffResult> MxDiffXmlValidator::parse(const std::string& fileName, const char* bytes,
                                                         std::uint64_t length) {
   try {
-    const xercesc::MemBufInputSource source(
-        reinterpret_cast<const XMLByte*>(bytes),
-        KELDowncastSize::uint32(length, m_definition.engineName, __LINE__), "", false,
-        XercesProcess::getMemoryManager());
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
+                                            KELDowncastSize::uint32(length, m_engineName, __LINE__), "",
+                                            false, XercesProcess::getMemoryManager());
     if (const std::optional<MxDiffXmlEncodingCheck::Contradiction> contradiction =
             MxDiffXmlEncodingCheck::find(bytes, length)) {
       throw DOM_ParserImpl::notWellFormed(contradiction->message, contradiction->line, contradiction->column);

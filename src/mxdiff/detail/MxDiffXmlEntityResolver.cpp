@@ -1,4 +1,4 @@
-#include "mxdiff/engines/MxDiffXmlEntityResolver.h"
+#include "mxdiff/detail/MxDiffXmlEntityResolver.h"
 
 #include <cctype>
 #include <filesystem>
