@@ -4,21 +4,21 @@
 
 const char* BenchOptions::usage() {
   return "usage: mxdiff_bench [options]\n"
-         "  --shared DIR         generators and peer (default: ../shared/bench beside the repository)\n"
+         "  --shared DIR         make the pages with the generators in DIR and also run the Perl peer\n"
+         "                       there (default: the repository's generator, no peer)\n"
          "  --work DIR           generate the pages into DIR and reuse them there (default: a temporary\n"
          "                       folder, removed at the end)\n"
          "  --large              also the 100 MB pair (takes minutes)\n"
          "  --repeat N           runs per measurement, the fastest counts (default 3)\n"
          "  --adversarial-mb S   size of the adversarial pages at 1x (default 1)\n"
          "  --only realistic|adversarial\n"
-         "  --no-peer            leave out the Perl peer\n"
+         "  --no-peer            leave out the Perl peer of --shared\n"
          "  --run LIST MASTER ACTUAL\n"
          "                       one comparison, measured inside this process (used by the benchmark)\n";
 }
 
 BenchOptions BenchOptions::parse(int argc, char** argv) {
   BenchOptions options;
-  options.sharedDir = MXDIFF_DEFAULT_SHARED_BENCH;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     auto value = [&]() -> std::string {

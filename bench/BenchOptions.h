@@ -5,7 +5,7 @@
 
 /// The benchmark's command line.
 struct BenchOptions {
-  std::string sharedDir;         ///< the generators and the peer
+  std::string sharedDir;         ///< the generators and the peer; empty: the repository's generator, no peer
   std::string workDir;           ///< where pages are generated and kept; empty: a temporary folder
   bool large = false;            ///< also the 100 MB pair
   bool peer = true;              ///< also the Perl peer

@@ -11,7 +11,7 @@ class PairComparison {
     double seconds;  ///< reading, cleansing and comparing both files
   };
 
-  /// `list` names one of the engine pattern lists ("Html", "Mht", ...);
+  /// `list` names one of MxDiffEngineDefinitions::patternLists() ("html", "mht", ...);
   /// throws std::invalid_argument when there is no such list.
   static Outcome run(const std::string& list, const std::string& master, const std::string& actual);
 };

@@ -1,6 +1,6 @@
-// mxdiff_bench: the text engines' cleansing and comparison against the Perl
-// peer, side by side on the same generated files. See "Benchmarks" in the
-// README.
+// mxdiff_bench: the text engines' cleansing and comparison on generated
+// report pages, and with --shared, against the Perl peer side by side on the
+// same files. See "Benchmarks" in the README.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "BenchOptions.h"
 #include "ChildProcess.h"
+#include "PageSource.h"
 #include "PairComparison.h"
 
 namespace {
@@ -49,19 +50,18 @@ std::string format(const char* pattern, double value) {
 
 class Benchmark {
  public:
-  explicit Benchmark(const BenchOptions& options) : m_options(options), m_self(selfPath()) {}
+  explicit Benchmark(const BenchOptions& options)
+      : m_options(options), m_self(selfPath()), m_pages(options.sharedDir) {}
 
   int run() {
+    const bool shared = !m_options.sharedDir.empty();
     for (const char* tool : {"gen_report.py", "gen_adversarial.py", "pl_peer.pl"}) {
-      if (!exists(m_options.sharedDir + "/" + tool)) {
-        std::fprintf(stderr,
-                     "mxdiff_bench: %s not found in %s\n"
-                     "The benchmark needs the shared generators and peer in ../shared/bench beside the\n"
-                     "repository; name their folder with --shared DIR.\n",
-                     tool, m_options.sharedDir.c_str());
+      if (shared && !exists(m_options.sharedDir + "/" + tool)) {
+        std::fprintf(stderr, "mxdiff_bench: %s not found in %s\n", tool, m_options.sharedDir.c_str());
         return 2;
       }
     }
+    m_options.peer = m_options.peer && shared;
     prepareWorkDir();
     measureIdleProcess();
     if (m_options.realistic) realisticPairs();
@@ -94,7 +94,7 @@ class Benchmark {
       if (!file) throw std::runtime_error("cannot create " + empty);
       std::fclose(file);
     }
-    m_idleKilobytes = measureMxdiff("Html", empty, empty, m_options.repeat).peakKilobytes;
+    m_idleKilobytes = measureMxdiff("html", empty, empty, m_options.repeat).peakKilobytes;
     std::printf(
         "A comparison of two empty files peaks at %.1f MB: the process with its libraries.\n"
         "added/pair = (peak - that) / pair size; the memory targets count it.\n\n",
@@ -103,14 +103,6 @@ class Benchmark {
 
   double addedPerPair(const Measurement& measurement, double pairMb) const {
     return static_cast<double>(measurement.peakKilobytes - m_idleKilobytes) / 1024.0 / pairMb;
-  }
-
-  void generate(const std::vector<std::string>& arguments, const std::string& output) {
-    if (exists(output)) return;
-    std::vector<std::string> command = {"python3"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const ChildProcess::Outcome outcome = ChildProcess::run(command);
-    if (outcome.exitStatus != 0) throw std::runtime_error("generator failed: " + outcome.err);
   }
 
   // The fastest of the runs; peak memory of that run.
@@ -164,7 +156,7 @@ class Benchmark {
 
   void realisticPairs() {
     std::printf(
-        "Realistic pairs (gen_report.py, master + actual differing in volatile content)\n"
+        "Realistic pairs (master + actual; with --shared, gen_report.py's, differing in volatile content)\n"
         "throughput in MB/s of master + actual, fastest of %d runs (the peer runs once at 100 MB);\n"
         "peak resident memory / pair size\n\n",
         m_options.repeat);
@@ -177,13 +169,11 @@ class Benchmark {
       const std::string name = "r" + format("%g", size);
       const std::string master = m_options.workDir + "/" + name + ".master.html";
       const std::string actual = m_options.workDir + "/" + name + ".actual.html";
-      generate({m_options.sharedDir + "/gen_report.py", "--size-mb", format("%g", size), "--seed", "1",
-                "--out-dir", m_options.workDir, "--name", name},
-               actual);
+      m_pages.writeReportPair(size, master, actual);
       const double pairMb = fileMegabytes(master) + fileMegabytes(actual);
       // The peer takes minutes at 100 MB: it runs once there.
       const int peerRepeat = size >= 100 ? 1 : m_options.repeat;
-      for (const char* list : {"Html", "Mht"}) {
+      for (const char* list : {"html", "mht"}) {
         const Measurement ours = measureMxdiff(list, master, actual, m_options.repeat);
         const Measurement peer = measurePeer(list, master, actual, peerRepeat);
         const double throughput = pairMb / ours.seconds;
@@ -195,14 +185,14 @@ class Benchmark {
           std::printf("%12.1f %10.2f | %7.1f | %s\n", pairMb / peer.seconds,
                       peer.peakKilobytes / 1024.0 / pairMb, ratio,
                       ours.passed == peer.passed ? (ours.passed ? "both pass" : "both fail") : "DIFFERENT");
-          if (std::string(list) == "Html" && ratio < 3) missed("HTML at least 3x the peer at " + name);
+          if (std::string(list) == "html" && ratio < 3) missed("HTML at least 3x the peer at " + name);
           if (ours.passed != peer.passed) missed("same outcome as the peer on " + name);
         } else {
           std::printf("%12s %10s | %7s | %s\n", "-", "-", "-", ours.passed ? "pass" : "fail");
         }
         if (addedRatio > 4) missed(std::string(list) + " memory at most 4x the pair at " + name);
-        if (std::string(list) == "Html" && size == 1) htmlAtOne = throughput;
-        if (std::string(list) == "Html" && size == 100) {
+        if (std::string(list) == "html" && size == 1) htmlAtOne = throughput;
+        if (std::string(list) == "html" && size == 100) {
           std::printf("      linearity: HTML throughput at 100 MB is %.0f%% of that at 1 MB\n",
                       100 * throughput / htmlAtOne);
           if (throughput < 0.8 * htmlAtOne) missed("100 MB throughput at least 80% of 1 MB");
@@ -213,14 +203,13 @@ class Benchmark {
 
   void adversarialCases() {
     std::printf(
-        "\nAdversarial cases (gen_adversarial.py; each page is both master and actual)\n"
+        "\nAdversarial cases (each page is both master and actual)\n"
         "seconds at %g MB and at 4x that; growth = time at 4x / time at 1x (linear: about 4)\n\n",
         m_options.adversarialMb);
     std::printf("%-16s %-4s | %9s %9s %7s %10s %10s | %9s %9s %7s\n", "case", "list", "mxdiff 1x", "4x",
                 "growth", "peak/pair", "added/pair", "perl 1x", "4x", "growth");
-    for (const char* adversarial : {"baseline", "script_unclosed", "next_no_id", "chart_unclosed",
-                                    "img_no_v1", "space_run", "space_runs_4k", "single_line"}) {
-      const std::string list = std::string(adversarial) == "img_no_v1" ? "Mht" : "Html";
+    for (const std::string& adversarial : m_pages.adversarialCases()) {
+      const std::string list = adversarial == "img_no_v1" ? "mht" : "html";
       Measurement ours[2];
       Measurement peer[2];
       double peakRatio = 0;
@@ -229,9 +218,7 @@ class Benchmark {
         const double size = m_options.adversarialMb * (scale ? 4 : 1);
         const std::string page =
             m_options.workDir + "/adv_" + adversarial + "_" + format("%g", size) + ".html";
-        generate({m_options.sharedDir + "/gen_adversarial.py", "--case", adversarial, "--size-mb",
-                  format("%g", size), "--out", page},
-                 page);
+        m_pages.writeAdversarial(adversarial, size, page);
         ours[scale] = measureMxdiff(list, page, page, m_options.repeat);
         peer[scale] = measurePeer(list, page, page, m_options.repeat);
         const double pairMb = 2 * fileMegabytes(page);
@@ -239,7 +226,7 @@ class Benchmark {
         addedRatio = std::max(addedRatio, addedPerPair(ours[scale], pairMb));
       }
       const double growth = ours[1].seconds / ours[0].seconds;
-      std::printf("%-16s %-4s | %9.3f %9.3f %7.2f %10.2f %10.2f | ", adversarial, list.c_str(),
+      std::printf("%-16s %-4s | %9.3f %9.3f %7.2f %10.2f %10.2f | ", adversarial.c_str(), list.c_str(),
                   ours[0].seconds, ours[1].seconds, growth, peakRatio, addedRatio);
       if (peer[0].valid) {
         std::printf("%9.3f %9.3f %7.2f\n", peer[0].seconds, peer[1].seconds,
@@ -247,13 +234,14 @@ class Benchmark {
       } else {
         std::printf("%9s %9s %7s\n", "-", "-", "-");
       }
-      if (growth > 5) missed(std::string(adversarial) + ": 4x the input at most 5x the time");
-      if (addedRatio > 4) missed(std::string(adversarial) + ": memory at most 4x the pair");
+      if (growth > 5) missed(adversarial + ": 4x the input at most 5x the time");
+      if (addedRatio > 4) missed(adversarial + ": memory at most 4x the pair");
     }
   }
 
   BenchOptions m_options;
   std::string m_self;
+  PageSource m_pages;
   bool m_ownWorkDir = false;
   long m_idleKilobytes = 0;
   std::string m_failedTargets;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "EnginePatternLists.h"
 #include "FuzzInput.h"
+#include "PatternListChoice.h"
 #include "mxdiff/mxdiff.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "EnginePatternLists.h"
 #include "FuzzInput.h"
 #include "FuzzWorkspace.h"
+#include "PatternListChoice.h"
 #include "mxdiff/mxdiff.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,14 +19,17 @@
 
 #include "mxdiff/detail/MxDiffCompiledRule.h"
 #include "mxdiff/mxdiff.h"
-#include "support/EnginePatternLists.h"
 #include "support/PlainCleanser.h"
 #include "support/ReportTextGenerator.h"
 #include "support/TempWorkspace.h"
 
+// Found by the test output through the list's type, so outside the anonymous namespace.
+void PrintTo(const MxDiffEngineDefinitions::NamedPatternIds& list, std::ostream* out) { *out << list.name; }
+
 namespace {
 
 using Catalogue = MxDiffNormalizationPatterns;
+using NamedPatternIds = MxDiffEngineDefinitions::NamedPatternIds;
 using NamedText = ReportTextGenerator::NamedText;
 
 bool largeMode() {
@@ -121,13 +125,13 @@ const std::vector<NamedText>& smallerTexts() {
   return generated;
 }
 
-class EngineCleansing : public ::testing::TestWithParam<EnginePatternList> {
+class EngineCleansing : public ::testing::TestWithParam<NamedPatternIds> {
  protected:
   MxDiffNormalizationPatternsHolder m_holder;
 };
 
 TEST_P(EngineCleansing, EqualsPlainReplaceAll) {
-  const MxDiffNormalizationPatternList rules = catalogueRules(GetParam().ids);
+  const MxDiffNormalizationPatternList rules = MxDiffEngineDefinition::getPatterns(*GetParam().ids);
   const PlainCleanser plain(rules);
   for (const NamedText& text : texts()) {
     SCOPED_TRACE(text.name);
@@ -135,9 +139,10 @@ TEST_P(EngineCleansing, EqualsPlainReplaceAll) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EngineCleansing, ::testing::ValuesIn(enginePatternLists()),
-                         [](const ::testing::TestParamInfo<EnginePatternList>& info) {
-                           return std::string(info.param.engine);
+INSTANTIATE_TEST_SUITE_P(Engines, EngineCleansing,
+                         ::testing::ValuesIn(MxDiffEngineDefinitions::patternLists()),
+                         [](const ::testing::TestParamInfo<NamedPatternIds>& info) {
+                           return std::string(info.param.name);
                          });
 
 // Names of the predefined patterns, in enumerator order, for the test names.
@@ -233,11 +238,11 @@ TEST_F(SharedGenerators, PagesCleanseAsWithPlainReplaceAll) {
                                   caseSize + " --every 1024 --out adversarial.html";
     pages.push_back({adversarial, generate(arguments, "adversarial.html")});
   }
-  for (const EnginePatternList& list : enginePatternLists()) {
-    const MxDiffNormalizationPatternList rules = catalogueRules(list.ids);
+  for (const NamedPatternIds& list : MxDiffEngineDefinitions::patternLists()) {
+    const MxDiffNormalizationPatternList rules = MxDiffEngineDefinition::getPatterns(*list.ids);
     const PlainCleanser plain(rules);
     for (const NamedText& page : pages) {
-      SCOPED_TRACE(std::string(list.engine) + ", " + page.name);
+      SCOPED_TRACE(std::string(list.name) + ", " + page.name);
       ASSERT_FALSE(page.text.empty());
       EXPECT_TRUE(sameBytes(plain.cleanse(page.text), optimizedCleansing(page.text, rules)));
     }

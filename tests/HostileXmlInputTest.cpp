@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "mxdiff/detail/MxDiffXmlEntityResolver.h"
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
 #include "support/FolderWatch.h"

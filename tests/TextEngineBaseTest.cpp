@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,61 @@ TEST_F(TextEngineBase, MissingFilesAreResults) {
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->getMissingFile(), "absent.txt");
 }
+
+// The cleansed-text family with a row that reads outputs from memory.
+class InMemoryCleansedTextEngine : public MxDiffCleansedTextFileEngine {
+ public:
+  InMemoryCleansedTextEngine() : MxDiffCleansedTextFileEngine(nullptr, kRow) {}
+
+ private:
+  static const MxDiffEngineDefinition kRow;
+};
+
+const MxDiffEngineDefinition InMemoryCleansedTextEngine::kRow = {
+    "v5DebugTXT", "/", "*.txt", MxDiffEngineDefinition::IN_MEMORY_OR_ON_DISK, {}};
+
+struct CleansingEngine {
+  const char* name;
+  std::unique_ptr<MxDiffFileEngine> (*make)();
+};
+
+void PrintTo(const CleansingEngine& engine, std::ostream* out) { *out << engine.name; }
+
+class InMemoryOutput : public ::testing::TestWithParam<CleansingEngine> {};
+
+// A NUL byte does not end an output held in memory.
+TEST_P(InMemoryOutput, TheWholeTextCountsNulBytesIncluded) {
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    const char* expected;
+  } cases[] = {
+      {"more after a NUL byte", "a", std::string("a\0b", 3), "FailDiff"},
+      {"the same text with a NUL byte", std::string("a\0b", 3), std::string("a\0b", 3), "Pass"},
+      {"a difference after a NUL byte", std::string("a\0b", 3), std::string("a\0c", 3), "FailDiff"},
+  };
+  TempWorkspace workspace;
+  const std::unique_ptr<MxDiffFileEngine> engine = GetParam().make();
+  for (const auto& pair : cases) {
+    SCOPED_TRACE(pair.name);
+    workspace.writeFile("m.txt", pair.master);
+    std::stringstream stream(pair.actual);
+    EXPECT_EQ(kindOf(*engine->performDiff("m.txt", "absent.txt", &stream)), pair.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, InMemoryOutput,
+    ::testing::Values(CleansingEngine{"TextFileType",
+                                      []() -> std::unique_ptr<MxDiffFileEngine> {
+                                        return std::make_unique<ConfigurableTextEngine>();
+                                      }},
+                      CleansingEngine{"CleansedTextFile",
+                                      []() -> std::unique_ptr<MxDiffFileEngine> {
+                                        return std::make_unique<InMemoryCleansedTextEngine>();
+                                      }}),
+    [](const ::testing::TestParamInfo<CleansingEngine>& info) { return std::string(info.param.name); });
 
 // Engines keep pointers to the shared catalogue rules: destroying one engine
 // must not free rules that another live engine still uses.

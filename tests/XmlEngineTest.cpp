@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "mxdiff/detail/DOM_ParserImpl.h"
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
 #include "support/ForkedChild.h"

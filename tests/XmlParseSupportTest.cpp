@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/RuntimeException.hpp>
 
+#include "mxdiff/detail/MxDiffXmlEncodingCheck.h"
 #include "mxdiff/mxdiff.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempWorkspace.h"

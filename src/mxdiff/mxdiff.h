@@ -64,11 +64,11 @@
 // Format engines
 #include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"
 #include "mxdiff/engines/CtxMetadataXmlErrorHandler.h"
-#include "mxdiff/engines/DOM_ParserImpl.h"
 #include "mxdiff/engines/DataXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffByteIdentityFileEngine.h"
 #include "mxdiff/engines/MxDiffCgsFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
 #include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCsiFileEngine.h"
@@ -109,14 +109,10 @@
 #include "mxdiff/engines/MxDiffXlsFileEngine.h"
 #include "mxdiff/engines/MxDiffXlsxFileEngine.h"
 #include "mxdiff/engines/MxDiffXlwaFileEngine.h"
-#include "mxdiff/engines/MxDiffXmlEncodingCheck.h"
-#include "mxdiff/engines/MxDiffXmlEngineDefinition.h"
-#include "mxdiff/engines/MxDiffXmlEntityResolver.h"
 #include "mxdiff/engines/MxDiffXmlErrorHandler.h"
 #include "mxdiff/engines/MxDiffXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlParseMessages.h"
 #include "mxdiff/engines/MxDiffXmlTextFileEngine.h"
-#include "mxdiff/engines/MxDiffXmlValidator.h"
 
 // Result logs
 #include "mxdiff/logs/MxDiffFileLog.h"

@@ -23,11 +23,11 @@ set(MXDIFF_PUBLIC_HEADERS
   engine/MxDiffResultPass.h
   engines/AuthoredDThroughTargetsXmlErrorHandler.h
   engines/CtxMetadataXmlErrorHandler.h
-  engines/DOM_ParserImpl.h
   engines/DataXmlErrorHandler.h
   engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.h
   engines/MxDiffByteIdentityFileEngine.h
   engines/MxDiffCgsFileEngine.h
+  engines/MxDiffCleansedTextComparison.h
   engines/MxDiffCleansedTextFileEngine.h
   engines/MxDiffConfiguredTextFileEngine.h
   engines/MxDiffCsiFileEngine.h
@@ -68,14 +68,10 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffXlsFileEngine.h
   engines/MxDiffXlsxFileEngine.h
   engines/MxDiffXlwaFileEngine.h
-  engines/MxDiffXmlEncodingCheck.h
-  engines/MxDiffXmlEngineDefinition.h
-  engines/MxDiffXmlEntityResolver.h
   engines/MxDiffXmlErrorHandler.h
   engines/MxDiffXmlFileEngine.h
   engines/MxDiffXmlParseMessages.h
   engines/MxDiffXmlTextFileEngine.h
-  engines/MxDiffXmlValidator.h
   harness/HarnessTimeGuard.h
   harness/VOLTestCase.h
   harness/VOLTestHarness.h
@@ -142,11 +138,11 @@ set(MXDIFF_SOURCES
   engine/MxDiffResultPass.cpp
   engines/AuthoredDThroughTargetsXmlErrorHandler.cpp
   engines/CtxMetadataXmlErrorHandler.cpp
-  engines/DOM_ParserImpl.cpp
   engines/DataXmlErrorHandler.cpp
   engines/MxDiffAuthoredDThroughTargetsXmlFileEngine.cpp
   engines/MxDiffByteIdentityFileEngine.cpp
   engines/MxDiffCgsFileEngine.cpp
+  engines/MxDiffCleansedTextComparison.cpp
   engines/MxDiffCleansedTextFileEngine.cpp
   engines/MxDiffConfiguredTextFileEngine.cpp
   engines/MxDiffCsiFileEngine.cpp
@@ -186,13 +182,10 @@ set(MXDIFF_SOURCES
   engines/MxDiffXlsFileEngine.cpp
   engines/MxDiffXlsxFileEngine.cpp
   engines/MxDiffXlwaFileEngine.cpp
-  engines/MxDiffXmlEncodingCheck.cpp
-  engines/MxDiffXmlEntityResolver.cpp
   engines/MxDiffXmlErrorHandler.cpp
   engines/MxDiffXmlFileEngine.cpp
   engines/MxDiffXmlParseMessages.cpp
   engines/MxDiffXmlTextFileEngine.cpp
-  engines/MxDiffXmlValidator.cpp
   harness/HarnessTimeGuard.cpp
   harness/VOLTestCase.cpp
   harness/VOLTestHarness.cpp
@@ -233,6 +226,7 @@ set(MXDIFF_SOURCES
 # The machinery behind the public classes: built once, linked into the library
 # and into the tests, fuzz targets and benchmarks that check it; never installed.
 set(MXDIFF_DETAIL_SOURCES
+  detail/DOM_ParserImpl.cpp
   detail/MxDiffCleanser.cpp
   detail/MxDiffCompiledRule.cpp
   detail/MxDiffKnownOccurrences.cpp
@@ -241,6 +235,9 @@ set(MXDIFF_DETAIL_SOURCES
   detail/MxDiffOccurrenceShift.cpp
   detail/MxDiffUnicodeLiteral.cpp
   detail/MxDiffVmdStatistics.cpp
+  detail/MxDiffXmlEncodingCheck.cpp
+  detail/MxDiffXmlEntityResolver.cpp
+  detail/MxDiffXmlValidator.cpp
   detail/VOLFileComparison.cpp
   detail/VOLHarnessTime.cpp
   detail/VOLHexDump.cpp

@@ -1,20 +1,21 @@
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
 
-#include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResult.h"
 #include "mxdiff/engines/MxDiffEngineDefinition.h"
 
 MxDiffCleansedTextFileEngine::MxDiffCleansedTextFileEngine(const char* subFolder,
                                                            const MxDiffEngineDefinition& definition)
-    : MxDiffDefinedFileEngine(subFolder, definition),
-      m_cleansingPatterns(MxDiffEngineDefinition::getPatterns(definition.patternIds)) {}
+    : MxDiffDefinedFileEngine(subFolder, definition) {
+  for (const MxDiffNormalizationPattern* pattern :
+       MxDiffEngineDefinition::getPatterns(definition.patternIds)) {
+    m_comparison.addPattern(pattern);
+  }
+}
 
 MxDiffCleansedTextFileEngine::~MxDiffCleansedTextFileEngine() = default;
 
 std::unique_ptr<MxDiffResult> MxDiffCleansedTextFileEngine::compare(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {
-  const std::string actualText = actualStream ? actualStream->str() : std::string();
-  return MxDiffLib::textFileComparison(masterFile, actualFile, m_cleansingPatterns, false,
-                                       actualStream ? actualText.c_str() : nullptr);
+  return m_comparison.compare(masterFile, actualFile, actualStream);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
-#include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffDefinedFileEngine.h"
 
 /// Outputs compared as cleansed text (carriage returns removed, then the
@@ -15,10 +15,8 @@ class MXDIFF_API MxDiffCleansedTextFileEngine : public MxDiffDefinedFileEngine {
 
   std::unique_ptr<MxDiffResult> compare(const std::string& masterFile, const std::string& actualFile,
                                         std::stringstream* actualStream) override;
-  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_cleansingPatterns; }
+  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 
  private:
-  // Keeps the shared catalogue patterns alive for as long as this engine lives.
-  MxDiffNormalizationPatternsHolder m_catalogueHolder;
-  MxDiffNormalizationPatternList m_cleansingPatterns;
+  MxDiffCleansedTextComparison m_comparison;
 };

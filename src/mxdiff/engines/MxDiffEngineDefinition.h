@@ -13,9 +13,9 @@ using MxDiffNormalizationPatternIds =
     std::initializer_list<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum>;
 
 /// One engine's row of the engine table: where its outputs and masters lie,
-/// whether an output held in memory is compared from memory, and the rules
-/// that cleanse its texts. Rows are constant data (MxDiffEngineDefinitions);
-/// engines keep a reference to theirs.
+/// whether an output held in memory is compared from memory, the rules that
+/// cleanse its texts and, for engines that check XML, how they check it. Rows are constant data
+/// (MxDiffEngineDefinitions); engines keep a reference to theirs.
 struct MXDIFF_API MxDiffEngineDefinition {
   /// Where the actual output of a comparison is read from.
   enum ActualOutput {
@@ -35,6 +35,14 @@ struct MXDIFF_API MxDiffEngineDefinition {
   ActualOutput actualOutput;
   /// Cleansing rules of text comparisons; empty for the other comparisons.
   MxDiffNormalizationPatternIds patternIds;
+  /// Of engines that parse the actual output as XML before comparing it
+  /// (MxDiffXmlTextFileEngine): where it is parsed from. The file on disk must
+  /// exist when it is parsed, even if the comparison reads the output from memory.
+  ActualOutput parsedOutput = ON_DISK;
+  /// Of the same engines: namespace URI and schema path, separated by a blank,
+  /// of the schema that actual outputs must be valid against; null when they
+  /// need only be well-formed.
+  const char* schemaLocation = nullptr;
 
   /// masterDirectory + masters folder text (with the placeholder replaced by
   /// `suffix`) + reportName + file pattern.

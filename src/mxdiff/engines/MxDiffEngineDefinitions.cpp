@@ -1,5 +1,8 @@
 #include "mxdiff/engines/MxDiffEngineDefinitions.h"
 
+#include <algorithm>
+#include <iterator>
+
 // Every row is constant data, built before any code runs.
 
 namespace {
@@ -33,6 +36,10 @@ constexpr MxDiffNormalizationPatternIds kHtmlPatterns = {
 constexpr MxDiffNormalizationPatternIds kSpreadsheetPatterns = {P::SCRIPT_ELEMENT, P::IMG_SRC_PREFIX};
 constexpr MxDiffNormalizationPatternIds kNoPatterns = {};
 
+constexpr const char* kLayoutDataSchema = "http://" MXDIFF_LAYOUT_DATA_NS_HOST
+                                          "/xmlns/prod/zenith/layoutData/201310"
+                                          " ../../src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd";
+
 }  // namespace
 
 // The RA engine finds its masters as the MHT engine does but has its own output
@@ -54,9 +61,11 @@ const MxDiffEngineDefinition D::viz                   = {"v5DebugViz",          
 const MxDiffEngineDefinition D::xls                   = {"v5DebugXLS",                "/XLS/",                "*.html",    kMemoryOrDisk, kSpreadsheetPatterns};
 const MxDiffEngineDefinition D::xlwa                  = {"v5DebugXLWA",               "/XLWA/",               ".mht",      kMemoryOrDisk, kSpreadsheetPatterns};
 
-const MxDiffEngineDefinition D::ctxMetadata           = {"v5DebugCtxMetadata",        "/CtxMetadata/",        "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT}};
-const MxDiffEngineDefinition D::authoredDThroughTargets = {"v5DebugVirtualDrillTargets", "/VirtualDThroughTargets/", "*.xml", kMemoryOrDisk, {P::COORD_ELEMENT}};
-const MxDiffEngineDefinition D::layoutDataXml         = {"v5DebugDataXML",            "/DataXML/",            "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT, P::FILENAME_ELEMENT}};
+// The actual output is parsed as XML first: from where, and against which schema (none: only well-formed).
+//                                                         output folder type name       masters folder text        file pattern actual output  cleansing patterns, in order               parsed output  schema location
+const MxDiffEngineDefinition D::ctxMetadata             = {"v5DebugCtxMetadata",         "/CtxMetadata/",            "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT},                        kDisk,         nullptr};
+const MxDiffEngineDefinition D::authoredDThroughTargets = {"v5DebugVirtualDrillTargets", "/VirtualDThroughTargets/", "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT},                        kDisk,         nullptr};
+const MxDiffEngineDefinition D::layoutDataXml           = {"v5DebugDataXML",             "/DataXML/",                "*.xml",     kMemoryOrDisk, {P::COORD_ELEMENT, P::FILENAME_ELEMENT},   kMemoryOrDisk, kLayoutDataSchema};
 
 const MxDiffEngineDefinition D::layoutDataXmlPng      = {"v5DebugDataXML",            "/DataXML/",            "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::pagedLayoutDataXmlPng = {"v5DebugPagedDataXML",       "/PagedDataXML/",       "*.png",     kMemoryOrDisk, kNoPatterns};
@@ -83,3 +92,48 @@ const MxDiffScriptDefinition D::xlsxScript = {"../../src/lumen/testdata/Scripts/
 const MxDiffNormalizationPatternIds D::cgsPatterns = {P::CHART_TMP_NAME, P::REMOVE_REFERENCE_CALL, P::BIN_DIRECTORY};
 const MxDiffNormalizationPatternIds D::prpPatterns = kNoPatterns;
 // clang-format on
+
+const std::vector<D::NamedPatternIds>& D::patternLists() {
+  // Every row and list above, the empty ones too: a new row is added here as well.
+  static const NamedPatternIds kEveryList[] = {
+      {"nao", &nao.patternIds},
+      {"promptNao", &promptNao.patternIds},
+      {"drilledReportSpec", &drilledReportSpec.patternIds},
+      {"refQueryItem", &refQueryItem.patternIds},
+      {"drillUpDownState", &drillUpDownState.patternIds},
+      {"pagedLayoutDataXml", &pagedLayoutDataXml.patternIds},
+      {"rawXml", &rawXml.patternIds},
+      {"mht", &mht.patternIds},
+      {"ra", &ra.patternIds},
+      {"html", &html.patternIds},
+      {"xhtml", &xhtml.patternIds},
+      {"xml", &xml.patternIds},
+      {"viz", &viz.patternIds},
+      {"xls", &xls.patternIds},
+      {"xlwa", &xlwa.patternIds},
+      {"ctxMetadata", &ctxMetadata.patternIds},
+      {"authoredDThroughTargets", &authoredDThroughTargets.patternIds},
+      {"layoutDataXml", &layoutDataXml.patternIds},
+      {"layoutDataXmlPng", &layoutDataXmlPng.patternIds},
+      {"pagedLayoutDataXmlPng", &pagedLayoutDataXmlPng.patternIds},
+      {"rawXmlPng", &rawXmlPng.patternIds},
+      {"xhtmlPng", &xhtmlPng.patternIds},
+      {"htmlPng", &htmlPng.patternIds},
+      {"pdf", &pdf.patternIds},
+      {"xlsx", &xlsx.patternIds},
+      {"csv", &csv.patternIds},
+      {"json", &json.patternIds},
+      {"singleXls", &singleXls.patternIds},
+      {"csi", &csi.patternIds},
+      {"diTree", &diTree.patternIds},
+      {"vmd", &vmd.patternIds},
+      {"cgs", &cgsPatterns},
+      {"prp", &prpPatterns}};
+  static const std::vector<NamedPatternIds> kLists = [] {
+    std::vector<NamedPatternIds> lists;
+    std::copy_if(std::begin(kEveryList), std::end(kEveryList), std::back_inserter(lists),
+                 [](const NamedPatternIds& list) { return list.ids->size() != 0; });
+    return lists;
+  }();
+  return kLists;
+}

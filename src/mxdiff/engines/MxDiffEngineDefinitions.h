@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "mxdiff/engines/MxDiffEngineDefinition.h"
 #include "mxdiff/engines/MxDiffScriptDefinition.h"
 #include "mxdiff/mxdiff_export.h"
@@ -59,4 +61,14 @@ struct MXDIFF_API MxDiffEngineDefinitions {
   static const MxDiffNormalizationPatternIds cgsPatterns;
   /// Cleansing rules of the PRP engine, whose folders are given to its constructor.
   static const MxDiffNormalizationPatternIds prpPatterns;
+
+  /// One list of cleansing rules of the table, under the name of its member.
+  struct NamedPatternIds {
+    const char* name;  ///< for example "html", or "cgs" for cgsPatterns
+    const MxDiffNormalizationPatternIds* ids;
+  };
+  /// Every list of cleansing rules of the table that is not empty: the rows'
+  /// in the order above, then the CGS engine's. Rows that share a list each
+  /// have their own entry.
+  static const std::vector<NamedPatternIds>& patternLists();
 };

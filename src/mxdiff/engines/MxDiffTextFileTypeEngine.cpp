@@ -1,6 +1,5 @@
 #include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
 
-#include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResult.h"
 #include "mxdiff/platform/KELAssert.h"
 
@@ -10,7 +9,7 @@ MxDiffTextFileTypeEngine::~MxDiffTextFileTypeEngine() = default;
 
 void MxDiffTextFileTypeEngine::addCleansingPattern(const MxDiffNormalizationPattern* pattern) {
   KEL_ASSERT(pattern);
-  m_cleansingPatterns.push_back(pattern);
+  m_comparison.addPattern(pattern);
 }
 
 void MxDiffTextFileTypeEngine::addCleansingPatterns(const MxDiffNormalizationPatternList& patterns) {
@@ -20,8 +19,5 @@ void MxDiffTextFileTypeEngine::addCleansingPatterns(const MxDiffNormalizationPat
 std::unique_ptr<MxDiffResult> MxDiffTextFileTypeEngine::performDiff(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {
-  // The whole in-memory text counts, NUL bytes included.
-  const std::string actualText = actualStream ? actualStream->str() : std::string();
-  return MxDiffLib::textFileComparison(masterFile, actualFile, m_cleansingPatterns, false,
-                                       actualStream ? actualText.c_str() : nullptr, actualText.size());
+  return m_comparison.compare(masterFile, actualFile, actualStream);
 }

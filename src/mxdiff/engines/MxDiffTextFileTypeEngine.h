@@ -5,8 +5,8 @@
 #include <string>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
-#include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 
 /// Base of the engines whose outputs are compared as text after cleansing:
 /// carriage returns are removed, then the engine's patterns are applied in
@@ -18,8 +18,8 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
   explicit MxDiffTextFileTypeEngine(const char* subFolder);
   ~MxDiffTextFileTypeEngine() override;
 
-  /// Compares the master file with `actualStream`'s text when it is not null,
-  /// else with the file `actualFile`.
+  /// Compares the master file with `actualStream`'s whole text when it is not
+  /// null, else with the file `actualFile`.
   std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
                                             std::stringstream* actualStream) override;
 
@@ -28,10 +28,8 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
   void addCleansingPattern(const MxDiffNormalizationPattern* pattern);
   /// Appends every pattern of `patterns`, in order.
   void addCleansingPatterns(const MxDiffNormalizationPatternList& patterns);
-  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_cleansingPatterns; }
+  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 
  private:
-  // Keeps the shared catalogue patterns alive for as long as this engine lives.
-  MxDiffNormalizationPatternsHolder m_catalogueHolder;
-  MxDiffNormalizationPatternList m_cleansingPatterns;
+  MxDiffCleansedTextComparison m_comparison;
 };

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "mxdiff/engines/MxDiffDefinedTextFileEngine.h"
-#include "mxdiff/engines/MxDiffXmlValidator.h"
+
+class MxDiffXmlValidator;
 
 /// A text engine that parses each actual output as XML before comparing it:
-/// an output that is not well-formed, or not valid against the engine's
-/// schema, gives MxDiffResultFail naming the actual output as master and
-/// actual, and is not compared with its master.
+/// an output that is not well-formed, or not valid against the schema of the
+/// engine's row, gives MxDiffResultFail naming the actual output as master and
+/// actual, and is not compared with its master. The row also says whether an
+/// output held in memory is parsed from memory or from the file on disk.
 class MXDIFF_API MxDiffXmlTextFileEngine : public MxDiffDefinedTextFileEngine {
  public:
   ~MxDiffXmlTextFileEngine() override;
@@ -19,10 +21,12 @@ class MXDIFF_API MxDiffXmlTextFileEngine : public MxDiffDefinedTextFileEngine {
                                             std::stringstream* actualStream) override;
 
  protected:
-  /// `subFolder` may be null; both definitions must outlive the engine.
+  /// `subFolder` may be null; `definition` (a row of MxDiffEngineDefinitions)
+  /// and `engineName`, which names the engine in the errors it raises, must
+  /// outlive the engine.
   MxDiffXmlTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition,
-                          const MxDiffXmlEngineDefinition& xmlDefinition);
+                          const char* engineName);
 
  private:
-  MxDiffXmlValidator m_validator;
+  std::unique_ptr<MxDiffXmlValidator> m_validator;
 };
