@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "mxdiff/mxdiff_export.h"
-
 /// A piece of UTF-16 text searched for in longer UTF-16 texts, fast: the
 /// search looks first for one byte of its least common code unit with memchr,
 /// then compares the whole literal there.
