@@ -5,7 +5,6 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 
-
 /// The XML engines' DOM parser: Xerces's own, with no validator of its own,
 /// Xerces's default memory manager and no shared grammar pool. Constructing
 /// one initialises Xerces for the process first.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-
 /// Checks the encoding that an XML document declares against the bytes it is
 /// written in, where Xerces is lenient: it reads a document in the encoding
 /// its first bytes show, whatever the declaration says, when the declaration

@@ -3,7 +3,6 @@
 #include <string>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
-
 /// The entity resolver of the XML engines' parsers. An output must not make
 /// the parser read other files or reach the network, so every external entity
 /// is refused (an external DTD above all), and schema documents are read only
