@@ -36,11 +36,12 @@ class CliJsonReport : public testing::Test {
             *mxcli::FormatCatalogue::standard().find("csv")};
   }
 
-  /// Writes test "<area>/<name>" and a master below it at `master` ("Masters/..."), and unless null its
-  /// output.
+  /// Writes the test "<area>/<name>".
   void writeTest(const std::string& test) const {
     m_workspace.writeFile("../suite/" + test + ".spec", "a report\n");
   }
+  /// Writes `test`, its master at `master` below the test's folder and, unless null, its output in
+  /// `outputFolder`.
   void writePair(const std::string& test, const std::string& master, const std::string& outputFolder,
                  const std::string& masterText, const char* actualText) const {
     writeTest(test);
