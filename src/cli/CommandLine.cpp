@@ -117,6 +117,7 @@ const OptionSpec kVerifyOptions[] = {
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpMasterSubDirectory = v; }},
     {"summary", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
     {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
+    {"json", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
     {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
     {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
     {"accept-only", 0, true, false,

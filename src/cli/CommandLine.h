@@ -19,6 +19,7 @@ struct VerifyOptions {
   EngineSettings engineSettings;
   std::string summaryPath;  ///< --summary; empty: none
   std::string junitPath;    ///< --junit; empty: none
+  std::string jsonPath;     ///< --json; empty: none
   bool writeNormalized = false;
   bool accept = false;
   /// --accept-only patterns; empty: accept every failing master

@@ -37,6 +37,8 @@ Options of verify:
       --summary FILE    write the XML test summary to FILE
       --junit FILE      write a JUnit XML report to FILE (one test case per
                         master), for CI servers
+      --json FILE       write every result of the run to FILE as one JSON
+                        document, for programs that review a run
       --normalized      write the normalized master and actual texts of each
                         failure after normalization beside the actual output,
                         as <actual>.normalized_master and .normalized_actual

@@ -119,7 +119,19 @@ std::string whyStopped(const Console& console) {
   return "the run was stopped";
 }
 
-int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const Console& console) {
+/// What the JSON report says of the run before it starts.
+RunDescription describeRun(const std::vector<std::string>& arguments, const VerifyOptions& options,
+                           std::vector<std::string> formatNames) {
+  std::vector<std::string> commandLine = {"mxdiff"};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  const std::string shard = options.shard.count == 1 ? std::string()
+                                                     : std::to_string(options.shard.index) + "/" +
+                                                           std::to_string(options.shard.count);
+  return {std::move(commandLine), options.tests, shard, std::move(formatNames)};
+}
+
+int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
+           const FormatCatalogue& catalogue, const Console& console) {
   const std::vector<const FormatRow*> formats = selectFormats(options.formats, catalogue);
   WorkingDirectoryGuard workingDirectory;
   if (!options.workingDirectory.empty()) {
@@ -130,7 +142,8 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
   }
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
   const std::vector<std::string> tests = options.shard.select(suite);
-  RunReports::Targets reportTargets = RunReports::check(options.summaryPath, options.junitPath);
+  RunReports::Targets reportTargets =
+      RunReports::check(options.summaryPath, options.junitPath, options.jsonPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
   const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
                                        std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
@@ -147,15 +160,16 @@ int verify(const VerifyOptions& options, const FormatCatalogue& catalogue, const
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
   });
-  const auto reports = std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs);
+  std::vector<std::string> formatNames;
+  formatNames.reserve(formats.size());
+  for (const FormatRow* format : formats) formatNames.push_back(format->name);
+  const auto reports = std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs,
+                                                    describeRun(arguments, options, formatNames));
   // A normalized text that could not be written is an error of its test and format.
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
   if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   if (workers == 1) reports->listenTo(*run);
-  std::vector<std::string> formatNames;
-  formatNames.reserve(formats.size());
-  for (const FormatRow* format : formats) formatNames.push_back(format->name);
 
   ConsoleStyle style;
   style.colour = console.outIsTerminal && !console.noColor;
@@ -258,7 +272,7 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
       case CommandLine::Command::Verify:
-        return verify(line.verify, catalogue, console);
+        return verify(arguments, line.verify, catalogue, console);
     }
   } catch (const StartupError& error) {
     console.out.flush();

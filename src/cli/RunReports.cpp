@@ -1,6 +1,7 @@
 #include "cli/RunReports.h"
 
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
 #include "cli/AtomicFile.h"
@@ -25,20 +26,52 @@ int writeIntoStream(const std::string& path, const std::string& contents) {
   return stream.close();
 }
 
+/// Writes `document` into `target`: a stream as it is, a file by replacing it
+/// whole. False when it could not, after saying so on `err`.
+bool writeWhole(const ReportTarget& target, const char* report, const std::string& document,
+                std::ostream& err) {
+  std::string reason;
+  if (target.isStream()) {
+    const int error = writeIntoStream(target.path(), document);
+    if (error != 0) reason = std::strerror(error);
+  } else {
+    try {
+      writeFileAtomically(target.replacedPath(), document);
+    } catch (const std::system_error& error) {
+      reason = error.code().message();
+    }
+  }
+  if (reason.empty()) return true;
+  err << "mxdiff: cannot write the " << report << " '" << target.path() << "': " << reason << '\n'
+      << std::flush;
+  return false;
+}
+
 }  // namespace
 
-RunReports::Targets RunReports::check(const std::string& summaryPath, const std::string& junitPath) {
-  Targets targets{targetOf("--summary", summaryPath), targetOf("--junit", junitPath)};
-  if (targets.summary && targets.junit && targets.summary->isSameFileAs(*targets.junit)) {
-    throw StartupError(StartupError::Cause::Setup, "--summary '" + summaryPath + "' and --junit '" +
-                                                       junitPath +
-                                                       "' name the same file: each report needs its own");
+RunReports::Targets RunReports::check(const std::string& summaryPath, const std::string& junitPath,
+                                      const std::string& jsonPath) {
+  Targets targets{targetOf("--summary", summaryPath), targetOf("--junit", junitPath),
+                  targetOf("--json", jsonPath)};
+  const struct {
+    const char* option;
+    const std::optional<ReportTarget>& target;
+  } reports[] = {{"--summary", targets.summary}, {"--junit", targets.junit}, {"--json", targets.json}};
+  for (auto first = std::begin(reports); first != std::end(reports); ++first) {
+    for (auto second = first + 1; second != std::end(reports); ++second) {
+      if (first->target && second->target && first->target->isSameFileAs(*second->target)) {
+        throw StartupError(StartupError::Cause::Setup, std::string(first->option) + " '" +
+                                                           first->target->path() + "' and " + second->option +
+                                                           " '" + second->target->path() +
+                                                           "' name the same file: each report needs its own");
+      }
+    }
   }
   return targets;
 }
 
-RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs)
-    : m_targets(std::move(targets)), m_junit(newOutputs) {
+RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run)
+    : m_targets(std::move(targets)), m_junit(newOutputs), m_json(std::move(run)) {
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
   const std::string failure = m_summary->failure();
@@ -58,11 +91,13 @@ void RunReports::add(const TestOutcome& outcome) {
     for (const ResultRecord& result : outcome.results) replayResult(result, *m_summary);
   }
   if (m_targets.junit) m_junit.add(outcome);
+  if (m_targets.json) m_json.add(outcome);
 }
 
 void RunReports::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                                 const std::string& why) {
   if (m_targets.junit) m_junit.addNotVerified(test, formats, why);
+  if (m_targets.json) m_json.addNotVerified(test, formats, why);
 }
 
 bool RunReports::checkSummary(std::ostream& err) {
@@ -76,22 +111,10 @@ bool RunReports::checkSummary(std::ostream& err) {
 bool RunReports::finish(std::ostream& err) {
   if (m_summary) m_summary->close();
   bool written = checkSummary(err);
-  if (!m_targets.junit) return written;
-  const ReportTarget& junit = *m_targets.junit;
-  std::string reason;
-  if (junit.isStream()) {
-    const int error = writeIntoStream(junit.path(), m_junit.document());
-    if (error != 0) reason = std::strerror(error);
-  } else {
-    try {
-      writeFileAtomically(junit.replacedPath(), m_junit.document());
-    } catch (const std::system_error& error) {
-      reason = error.code().message();
-    }
-  }
-  if (reason.empty()) return written;
-  err << "mxdiff: cannot write the JUnit report '" << junit.path() << "': " << reason << '\n' << std::flush;
-  return false;
+  if (m_targets.junit)
+    written = writeWhole(*m_targets.junit, "JUnit report", m_junit.document(), err) && written;
+  if (m_targets.json) written = writeWhole(*m_targets.json, "JSON report", m_json.document(), err) && written;
+  return written;
 }
 
 }  // namespace mxcli

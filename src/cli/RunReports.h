@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/JUnitReport.h"
+#include "cli/JsonReport.h"
 #include "cli/ReportTarget.h"
 #include "cli/ResultRecord.h"
 
@@ -18,9 +19,9 @@ class SuiteRun;
 
 /// The files a run reports into: the XML summary (--summary), written result
 /// by result as the run goes, so that a killed run leaves whole entries, and
-/// the JUnit report (--junit), written when the run ends. A regular file is
-/// replaced whole by the JUnit report; a FIFO or a character device gets
-/// either report as it is. Every write is checked: a report that could not be
+/// the JUnit report (--junit) and the JSON report (--json), written when the
+/// run ends. A regular file is replaced whole by the JUnit or JSON report; a
+/// FIFO or a character device gets any report as it is. Every write is checked: a report that could not be
 /// written completely is a message naming the file and the reason.
 class RunReports {
  public:
@@ -28,16 +29,19 @@ class RunReports {
   struct Targets {
     std::optional<ReportTarget> summary;
     std::optional<ReportTarget> junit;
+    std::optional<ReportTarget> json;
   };
 
-  /// Checks both paths (see ReportTarget) and that they name two files.
+  /// Checks each path (see ReportTarget) and that no two name one file.
   /// Throws a set-up StartupError otherwise; nothing is written yet.
-  static Targets check(const std::string& summaryPath, const std::string& junitPath);
+  static Targets check(const std::string& summaryPath, const std::string& junitPath,
+                       const std::string& jsonPath);
 
-  /// Starts the summary. Throws a set-up StartupError when it cannot be
-  /// written (a FIFO is waited on until someone reads it). `newOutputs` says
-  /// how the JUnit report counts outputs that no master checks.
-  RunReports(Targets targets, NewOutputPolicy newOutputs);
+  /// Starts the summary, and the run that the JSON report describes as `run`.
+  /// Throws a set-up StartupError when the summary cannot be written (a FIFO
+  /// is waited on until someone reads it). `newOutputs` says how the JUnit
+  /// report counts outputs that no master checks.
+  RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run);
   ~RunReports();
   RunReports(const RunReports&) = delete;
   RunReports& operator=(const RunReports&) = delete;
@@ -48,14 +52,14 @@ class RunReports {
   void listenTo(SuiteRun& run);
   /// Adds a verified test.
   void add(const TestOutcome& outcome);
-  /// Adds a test that was not verified: in the JUnit report, one skipped test
-  /// case per format, with `why`.
+  /// Adds a test that was not verified: one skipped test case (JUnit) or
+  /// "not-run" result (JSON) per format, with `why`.
   void addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                       const std::string& why);
   /// Says on `err`, once, that the summary could not be written. False from then on.
   bool checkSummary(std::ostream& err);
-  /// Ends the summary and writes the JUnit report. False when either could
-  /// not be written completely, after saying so on `err`.
+  /// Ends the summary and writes the JUnit and JSON reports. False when any
+  /// could not be written completely, after saying so on `err`.
   bool finish(std::ostream& err);
 
  private:
@@ -64,6 +68,7 @@ class RunReports {
   bool m_summaryHearsRun = false;
   bool m_summaryFailureShown = false;
   JUnitReport m_junit;
+  JsonReport m_json;
 };
 
 }  // namespace mxcli

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -243,11 +244,11 @@ TEST_F(CliStopSignals, RunEndsItsWorkersClosesItsReportsAndExitsWith128PlusTheSi
     const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int output = open("../output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     FolderWatch watch(m_signals.string(), IN_CLOSE_WRITE);
-    const pid_t command =
-        start(m_executable,
-              {"verify", "-f", "pdf", "-j", row.jobs, "--python", (m_signals / "interpreter").string(),
-               "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
-              {STDIN_FILENO, output, errors});
+    const pid_t command = start(
+        m_executable,
+        {"verify", "-f", "pdf", "-j", row.jobs, "--python", (m_signals / "interpreter").string(), "--summary",
+         "../summary.xml", "--junit", "../junit.xml", "--json", "../results.json", "../suite"},
+        {STDIN_FILENO, output, errors});
     close(errors);
     close(output);
     ASSERT_FALSE(watch.waitFor(1, 30000).empty()) << "no interpreter started";
@@ -288,6 +289,13 @@ TEST_F(CliStopSignals, RunEndsItsWorkersClosesItsReportsAndExitsWith128PlusTheSi
     EXPECT_EQ(
         junit.attributesOf("skipped", "message"),
         std::vector<std::string>(row.notVerified, "not verified: the run was stopped by " + signalName));
+    std::vector<std::string> notRun;
+    const auto results = nlohmann::json::parse(m_workspace.readFile("../results.json"));
+    for (const auto& result : results["results"]) {
+      if (result["kind"] == "not-run") notRun.push_back(result["reason"].get<std::string>());
+    }
+    EXPECT_EQ(notRun, std::vector<std::string>(row.notVerified,
+                                               "not verified: the run was stopped by " + signalName));
   }
 }
 

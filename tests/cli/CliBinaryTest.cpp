@@ -39,6 +39,7 @@ TEST(CliBinary, VersionAndHelp) {
                              "--prp-master-dir DIR",
                              "--summary FILE",
                              "--junit FILE",
+                             "--json FILE",
                              "--normalized",
                              "--accept",
                              "--python CMD",

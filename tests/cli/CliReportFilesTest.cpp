@@ -1,5 +1,5 @@
 // The files `mxdiff verify` writes, run in-process against fake engines: what
-// --summary and --junit may name (a FIFO or a device is written as it is, a
+// --summary, --junit and --json may name (a FIFO or a device is written as it is, a
 // link stays a link, anything else is refused before the run, and so are two
 // reports in one file); a report or a normalized text that cannot be written
 // completely; a console that cannot be written.
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
@@ -120,6 +121,12 @@ TEST_F(CliReportFiles, SetUpRefusesWhatCannotTakeAReport) {
       {{"--summary", "../alias.xml", "--junit", "../existing.xml"},
        "mxdiff: --summary '../alias.xml' and --junit '../existing.xml' name the same file: each report needs "
        "its own"},
+      {{"--json", "../reports"}, "mxdiff: cannot write the --json file '../reports': it is a folder"},
+      {{"--junit", "../new.xml", "--json", "../new.xml"},
+       "mxdiff: --junit '../new.xml' and --json '../new.xml' name the same file: each report needs its own"},
+      {{"--summary", "../alias.xml", "--json", "../existing.xml"},
+       "mxdiff: --summary '../alias.xml' and --json '../existing.xml' name the same file: each report needs "
+       "its own"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);
@@ -170,6 +177,26 @@ TEST_F(CliReportFiles, FifosAndDevicesAreWrittenAsTheyAreAndLinksStayLinks) {
       << "a file was left beside a report";
 }
 
+TEST_F(CliReportFiles, TheJsonReportGoesIntoAFifoAsItIsAndThroughALinkIntoItsFile) {
+  writeTest("Report", "same", "same");
+  m_workspace.writeFile("../reports/target.json", "old");
+  fs::create_symlink("target.json", "../reports/link.json");
+  const HeldFifo fifo("../reports/results.fifo");
+
+  for (const char* name : {"results.fifo", "link.json"}) {
+    SCOPED_TRACE(name);
+    const CliRun run = verify({"--json", std::string("../reports/") + name});
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  for (const std::string& written : {fifo.written(), m_workspace.readFile("../reports/target.json")}) {
+    EXPECT_EQ(nlohmann::json::parse(written)["results"][0]["kind"], "pass") << written;
+  }
+  EXPECT_EQ(fileType("../reports/results.fifo"), "fifo");
+  EXPECT_EQ(fileType("../reports/link.json"), "link");
+  EXPECT_EQ(std::distance(fs::directory_iterator("../reports"), fs::directory_iterator()), 3)
+      << "a file was left beside a report";
+}
+
 TEST_F(CliReportFiles, AReportThatCannotBeWrittenCompletelyIsExitStatusTwo) {
   // Forty passing tests: their summary outgrows a page.
   for (int index = 0; index < 40; ++index) {
@@ -208,6 +235,16 @@ TEST_F(CliReportFiles, AReportThatCannotBeWrittenCompletelyIsExitStatusTwo) {
        {"--junit", "../full-device.xml"},
        1,
        "mxdiff: cannot write the JUnit report '../full-device.xml': No space left on device",
+       true},
+      {"JSON report on a full disk",
+       {"--json", "../disk/results.json"},
+       0,
+       "mxdiff: cannot write the JSON report '../disk/results.json': No space left on device",
+       true},
+      {"JSON report on a device that takes nothing",
+       {"--json", "../full-device.xml"},
+       1,
+       "mxdiff: cannot write the JSON report '../full-device.xml': No space left on device",
        true},
   };
   for (const auto& row : rows) {
