@@ -111,6 +111,13 @@ class EveryXmlEngine : public XmlEngineTest, public ::testing::WithParamInterfac
                            std::string("<!DOCTYPE ") + GetParam().rootElement + " SYSTEM \"" + dtd + "\">\n");
   }
 
+  /// Compares `bytes` as both master and actual: only the parse can make the result fail.
+  std::unique_ptr<MxDiffResult> compareWithItself(const std::string& bytes) {
+    m_workspace.writeFile(master("Report.xml"), bytes);
+    m_workspace.writeFile(actual("Report.xml"), bytes);
+    return m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+  }
+
   std::unique_ptr<MxDiffFileEngine> m_engine = GetParam().make();
 };
 
@@ -140,11 +147,7 @@ TEST_P(EveryXmlEngine, BrokenOutputFailsAndIsNotComparedWithItsMaster) {
   };
   for (const auto& output : broken) {
     SCOPED_TRACE(output.name);
-    // Master and actual are byte-identical: only the parse can make the result fail.
-    m_workspace.writeFile(master("Report.xml"), output.text);
-    m_workspace.writeFile(actual("Report.xml"), output.text);
-    const std::unique_ptr<MxDiffResult> result =
-        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    const std::unique_ptr<MxDiffResult> result = compareWithItself(output.text);
     const MxDiffResult& failure = *result;
     EXPECT_EQ(typeid(failure), typeid(MxDiffResultFail));
     EXPECT_EQ(failure.getMasterName(), actual("Report.xml"));
@@ -193,10 +196,7 @@ TEST_P(EveryXmlEngine, ExternalDtdIsNeverRead) {
   };
   for (const std::string& reference : references) {
     SCOPED_TRACE(reference);
-    m_workspace.writeFile(master("Report.xml"), withDoctype(reference));
-    m_workspace.writeFile(actual("Report.xml"), withDoctype(reference));
-    const std::unique_ptr<MxDiffResult> result =
-        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    const std::unique_ptr<MxDiffResult> result = compareWithItself(withDoctype(reference));
     const std::string console = takeConsole();
     if (GetParam().validatesSchema) {
       // A validating parser cannot skip the DTD: it reports it as not opened.
@@ -315,11 +315,7 @@ TEST_P(WellFormednessEngine, EncodingThatContradictsTheBytesAndTheXmlnsPrefixAre
   };
   for (const auto& document : documents) {
     SCOPED_TRACE(document.name);
-    // Master and actual are byte-identical: only the parse can make the result fail.
-    m_workspace.writeFile(master("Report.xml"), document.bytes);
-    m_workspace.writeFile(actual("Report.xml"), document.bytes);
-    const std::unique_ptr<MxDiffResult> result =
-        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    const std::unique_ptr<MxDiffResult> result = compareWithItself(document.bytes);
     const std::string console = takeConsole();
     if (document.message.empty()) {
       EXPECT_TRUE(result->isPassed()) << console;
@@ -363,10 +359,7 @@ TEST_P(WellFormednessEngine, ElementsNestedDeeperThanTheLimitAreRefused) {
   };
   for (const auto& document : documents) {
     SCOPED_TRACE(document.name);
-    m_workspace.writeFile(master("Report.xml"), document.bytes);
-    m_workspace.writeFile(actual("Report.xml"), document.bytes);
-    const std::unique_ptr<MxDiffResult> result =
-        m_engine->performDiff(master("Report.xml"), actual("Report.xml"), nullptr);
+    const std::unique_ptr<MxDiffResult> result = compareWithItself(document.bytes);
     EXPECT_EQ(result->isPassed(), document.passes);
     const std::string console = takeConsole();
     EXPECT_EQ(console.find(kTooDeep) != std::string::npos, !document.passes) << console.substr(0, 1000);

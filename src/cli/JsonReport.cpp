@@ -15,35 +15,6 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kNoMasters = "no-masters";
 constexpr const char* kNotRun = "not-run";
 
-/// Every kind of result the report knows, in the order its counts list them.
-constexpr const char* kKinds[] = {
-    "pass",         "fail", "fail-normalized", "not-equivalent", "missing-master", "missing-actual", "error",
-    "engine-error", "new",  kNoMasters,        kNotRun};
-
-const char* kindName(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::Pass:
-      return "pass";
-    case ResultKind::ContentsDiffer:
-      return "fail";
-    case ResultKind::ContentsDifferNormalized:
-      return "fail-normalized";
-    case ResultKind::NotEquivalent:
-      return "not-equivalent";
-    case ResultKind::MissingMaster:
-      return "missing-master";
-    case ResultKind::MissingActual:
-      return "missing-actual";
-    case ResultKind::CouldNotCompare:
-      return "error";
-    case ResultKind::Error:
-      return "engine-error";
-    case ResultKind::NewOutput:
-      return "new";
-  }
-  return "unknown";
-}
-
 /// `text` made safe, or null when it is empty.
 Json textOrNull(const std::string& text) { return text.empty() ? Json() : Json(jsonSafeText(text)); }
 
@@ -56,7 +27,9 @@ Json textArray(const std::vector<std::string>& texts) {
 /// A count of zero for every kind, so that each count object has the same keys.
 Json zeroCounts() {
   Json counts = Json::object();
-  for (const char* kind : kKinds) counts[kind] = 0;
+  for (ResultKind kind : everyResultKind()) counts[nameOf(kind)] = 0;
+  counts[kNoMasters] = 0;
+  counts[kNotRun] = 0;
   return counts;
 }
 
@@ -83,7 +56,7 @@ void JsonReport::add(const TestOutcome& outcome) {
     const bool isError = result.kind == ResultKind::Error;
     std::optional<std::size_t> position;
     if (result.excerpt) position = result.excerpt->position;
-    m_entries.push_back({outcome.test, result.format, kindName(result.kind), result.master, result.actual,
+    m_entries.push_back({outcome.test, result.format, nameOf(result.kind), result.master, result.actual,
                          isError ? result.errorMessage : result.reason, result.errorDetail, position});
   }
 }

@@ -1,31 +1,59 @@
 #include "cli/ResultRecord.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace mxcli {
 
-const char* describe(ResultKind kind) {
-  switch (kind) {
-    case ResultKind::Pass:
-      return "passed";
-    case ResultKind::ContentsDiffer:
-      return "contents differ";
-    case ResultKind::ContentsDifferNormalized:
-      return "contents differ after normalization";
-    case ResultKind::MissingMaster:
-      return "missing master";
-    case ResultKind::MissingActual:
-      return "missing actual";
-    case ResultKind::NotEquivalent:
-      return "not equivalent";
-    case ResultKind::CouldNotCompare:
-      return "could not compare";
-    case ResultKind::Error:
-      return "error";
-    case ResultKind::NewOutput:
-      return "no master";
+namespace {
+
+struct KindWords {
+  ResultKind kind;
+  const char* description;  ///< on the console, in JUnit messages
+  const char* name;         ///< in the JSON report
+};
+
+// In the order reports list the kinds.
+constexpr KindWords kKindWords[] = {
+    {ResultKind::Pass, "passed", "pass"},
+    {ResultKind::ContentsDiffer, "contents differ", "fail"},
+    {ResultKind::ContentsDifferNormalized, "contents differ after normalization", "fail-normalized"},
+    {ResultKind::NotEquivalent, "not equivalent", "not-equivalent"},
+    {ResultKind::MissingMaster, "missing master", "missing-master"},
+    {ResultKind::MissingActual, "missing actual", "missing-actual"},
+    {ResultKind::CouldNotCompare, "could not compare", "error"},
+    {ResultKind::Error, "error", "engine-error"},
+    {ResultKind::NewOutput, "no master", "new"},
+};
+
+constexpr bool everyKindHasOneRow() {
+  for (int kind = 0; kind <= static_cast<int>(ResultKind::NewOutput); ++kind) {
+    int rows = 0;
+    for (const KindWords& words : kKindWords) rows += static_cast<int>(words.kind) == kind ? 1 : 0;
+    if (rows != 1) return false;
   }
-  return "unknown";
+  return std::size(kKindWords) == static_cast<std::size_t>(ResultKind::NewOutput) + 1;
+}
+static_assert(everyKindHasOneRow(), "each result kind has exactly one row of words");
+
+const KindWords& wordsOf(ResultKind kind) {
+  return *std::find_if(std::begin(kKindWords), std::end(kKindWords),
+                       [kind](const KindWords& words) { return words.kind == kind; });
+}
+
+}  // namespace
+
+const char* describe(ResultKind kind) { return wordsOf(kind).description; }
+
+const char* nameOf(ResultKind kind) { return wordsOf(kind).name; }
+
+const std::vector<ResultKind>& everyResultKind() {
+  static const std::vector<ResultKind> kinds = [] {
+    std::vector<ResultKind> all;
+    for (const KindWords& words : kKindWords) all.push_back(words.kind);
+    return all;
+  }();
+  return kinds;
 }
 
 bool TestOutcome::hasNoMasters() const {

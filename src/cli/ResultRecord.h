@@ -24,6 +24,10 @@ enum class ResultKind {
 
 /// The words that describe a kind on the console and in reports ("contents differ", ...).
 const char* describe(ResultKind kind);
+/// The kind's stable name in machine-readable reports ("pass", "fail-normalized", ...).
+const char* nameOf(ResultKind kind);
+/// Every kind, in the order reports list them.
+const std::vector<ResultKind>& everyResultKind();
 
 /// One result as the command keeps it after the library destroyed its own.
 struct ResultRecord {
