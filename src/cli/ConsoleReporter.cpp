@@ -69,6 +69,10 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
         << shownOnConsole(result.master) << " vs " << shownOnConsole(result.actual);
   if (!passed) m_out << ": " << describe(result.kind);
   if (!result.reason.empty()) m_out << ": " << shownOnConsole(result.reason);
+  if (const std::optional<FirstDifference>& first = result.review.firstDifference) {
+    m_out << ": master line " << first->master.line << ':' << first->master.column << ", actual line "
+          << first->actual.line << ':' << first->actual.column;
+  }
   m_out << '\n';
   if (result.excerpt) {
     m_out << kIndent << "master: " << result.excerpt->master << '\n'

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/ResultRecord.h"
+#include "cli/TestShard.h"
 
 namespace mxcli {
 
@@ -14,14 +15,19 @@ namespace mxcli {
 struct RunDescription {
   std::vector<std::string> commandLine;  ///< "mxdiff" and the arguments as given
   std::vector<std::string> suiteRoots;   ///< the test files and folders as given
-  std::string shard;                     ///< "K/N"; empty when the run holds the whole suite
+  TestShard shard;                       ///< 1/1 when the run holds the whole suite
   std::vector<std::string> formats;      ///< the selected formats, in table order
+  std::string startedIn;                 ///< absolute folder the command was started in
+  std::string folder;                    ///< absolute folder that result paths are relative to
+  /// The command that accepts failures of this run, without the masters to accept.
+  std::vector<std::string> acceptCommand;
 };
 
 /// Every result of a run as one JSON document (--json), for programs that
 /// review a run: a "run" object (command line, suite roots, start time,
 /// duration, shard, counts by kind and by format) and a "results" array with
-/// one object per result, in the order the console prints them. A test
+/// one object per result, in the order the console prints them, with what a
+/// review of each shows (diff, first difference, rules). A test
 /// without masters and each format of a test that was not verified are
 /// results of their own kinds. Every string goes through jsonSafeText, so
 /// that any bytes give valid UTF-8. The README documents each field and kind.
@@ -47,12 +53,18 @@ class JsonReport {
     std::string reason;
     std::string detail;
     std::optional<std::size_t> position;
+    std::size_t testIndex;
+    Review review;
   };
+
+  /// Index in the whole suite of the next test added.
+  std::size_t nextTestIndex();
 
   RunDescription m_run;
   std::chrono::system_clock::time_point m_startTime;
   std::chrono::steady_clock::time_point m_start;
   std::vector<Entry> m_entries;
+  std::size_t m_testsAdded = 0;
 };
 
 }  // namespace mxcli

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "cli/CommandLine.h"
@@ -36,6 +38,7 @@ StartupError setupError(const std::string& message) {
 class WorkingDirectoryGuard {
  public:
   WorkingDirectoryGuard() : m_saved(fs::current_path()) {}
+  const fs::path& saved() const { return m_saved; }
   ~WorkingDirectoryGuard() {
     std::error_code ignored;
     fs::current_path(m_saved, ignored);
@@ -119,15 +122,42 @@ std::string whyStopped(const Console& console) {
   return "the run was stopped";
 }
 
+/// `commandLine` without the options that write reports or accept masters,
+/// followed by --accept: with --accept-only and a master, it accepts that
+/// master's failure and writes nothing else.
+std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLine) {
+  static const std::set<std::string> withValue = {"--summary", "--junit", "--json", "--report",
+                                                  "--accept-only"};
+  static const std::set<std::string> flags = {"--accept", "--dry-run", "--normalized"};
+  std::vector<std::string> command;
+  for (auto argument = commandLine.begin(); argument != commandLine.end(); ++argument) {
+    const std::string name = argument->substr(0, argument->find('='));
+    if (withValue.count(*argument) && std::next(argument) != commandLine.end()) {
+      ++argument;
+    } else if (!flags.count(*argument) && !(withValue.count(name) && name != *argument)) {
+      command.push_back(*argument);
+    }
+  }
+  command.emplace_back("--accept");
+  return command;
+}
+
+/// Whether a report of the run shows how often each rule matched, which
+/// costs passing pairs a little.
+bool wantsRuleMatches(const VerifyOptions& options) { return !options.jsonPath.empty(); }
+
 /// What the JSON report says of the run before it starts.
 RunDescription describeRun(const std::vector<std::string>& arguments, const VerifyOptions& options,
-                           std::vector<std::string> formatNames) {
+                           std::vector<std::string> formatNames, const fs::path& startedIn) {
   std::vector<std::string> commandLine = {"mxdiff"};
   commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-  const std::string shard = options.shard.count == 1 ? std::string()
-                                                     : std::to_string(options.shard.index) + "/" +
-                                                           std::to_string(options.shard.count);
-  return {std::move(commandLine), options.tests, shard, std::move(formatNames)};
+  return {commandLine,
+          options.tests,
+          options.shard,
+          std::move(formatNames),
+          startedIn.string(),
+          fs::current_path().string(),
+          acceptCommand(commandLine)};
 }
 
 int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
@@ -153,7 +183,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   // Declared before the run: they outlive it.
   std::unique_ptr<MxDiffLogNormalized> normalized;  // writes files per output, in the process that compares
   auto run = buildOrFail("the engines", [&] {
-    return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth);
+    return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth,
+                                      wantsRuleMatches(options));
   });
   checkComparisonScripts(*run);
   buildOrFail("the logs", [&] {
@@ -163,8 +194,9 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   std::vector<std::string> formatNames;
   formatNames.reserve(formats.size());
   for (const FormatRow* format : formats) formatNames.push_back(format->name);
-  const auto reports = std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs,
-                                                    describeRun(arguments, options, formatNames));
+  const auto reports =
+      std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs,
+                                   describeRun(arguments, options, formatNames, workingDirectory.saved()));
   // A normalized text that could not be written is an error of its test and format.
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
   if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);

@@ -10,9 +10,10 @@
 
 namespace mxcli {
 
-ResultCollector::ResultCollector(std::size_t excerptWidth)
+ResultCollector::ResultCollector(std::size_t excerptWidth, bool countRuleMatches)
     : m_excerptWidth(excerptWidth),
-      m_previousParseMessageOutput(MxDiffXmlParseMessages::redirect(&m_parseMessages)) {}
+      m_previousParseMessageOutput(MxDiffXmlParseMessages::redirect(&m_parseMessages)),
+      m_reviewer(countRuleMatches) {}
 
 ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previousParseMessageOutput); }
 
@@ -53,8 +54,10 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailFileMissing& 
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalized& result) {
-  record(ResultKind::ContentsDifferNormalized, result).excerpt =
+  ResultRecord& entry = record(ResultKind::ContentsDifferNormalized, result);
+  entry.excerpt =
       DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
+  m_reviewer.reviewNormalizedFailure(entry, result);
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailError& result) {
@@ -62,7 +65,9 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailError& result
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result) {
-  record(ResultKind::ContentsDiffer, result).reason = result.getReason();
+  ResultRecord& entry = record(ResultKind::ContentsDiffer, result);
+  entry.reason = result.getReason();
+  m_reviewer.reviewFailure(entry);
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
@@ -70,7 +75,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultPass& result) {
-  record(ResultKind::Pass, result);
+  m_reviewer.reviewPass(record(ResultKind::Pass, result));
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResult& result) {

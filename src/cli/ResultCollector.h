@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/PairReviewer.h"
 #include "cli/ResultRecord.h"
 #include "mxdiff/engine/MxDiffListener.h"
 
@@ -17,8 +18,9 @@ namespace mxcli {
 /// before it, so that they can be printed with it, wherever it was compared.
 class ResultCollector : public MxDiffListener {
  public:
-  /// Width of the excerpts of normalized differences.
-  explicit ResultCollector(std::size_t excerptWidth);
+  /// Width of the excerpts of normalized differences; `countRuleMatches`
+  /// gives each normalized pair's review the matches of each rule.
+  ResultCollector(std::size_t excerptWidth, bool countRuleMatches);
   /// Sends the parser messages back where they went before.
   ~ResultCollector() override;
   ResultCollector(const ResultCollector&) = delete;
@@ -51,6 +53,7 @@ class ResultCollector : public MxDiffListener {
   std::vector<ResultRecord> m_results;
   std::ostringstream m_parseMessages;  // printed since the last result
   std::ostream* m_previousParseMessageOutput;
+  PairReviewer m_reviewer;
 };
 
 }  // namespace mxcli

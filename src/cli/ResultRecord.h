@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/DiffExcerpt.h"
+#include "cli/Review.h"
 
 namespace mxcli {
 
@@ -42,6 +43,8 @@ struct ResultRecord {
   /// What the engine printed before giving this result (the framed parser
   /// messages of the XML engines), whole lines already shown as on the console.
   std::string parseMessages;
+  /// What a review of the result shows beyond the above; often empty.
+  Review review;
 
   bool isPassed() const { return kind == ResultKind::Pass; }
   /// Whether the result is an error rather than a verdict on the contents.

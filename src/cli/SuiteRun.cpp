@@ -11,8 +11,8 @@
 namespace mxcli {
 
 SuiteRun::SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings settings,
-                   std::size_t excerptWidth)
-    : m_settings(std::move(settings)), m_collector(excerptWidth) {
+                   std::size_t excerptWidth, bool countRuleMatches)
+    : m_settings(std::move(settings)), m_collector(excerptWidth, countRuleMatches) {
   // Built together and destroyed together: text engines share one pattern catalogue.
   m_formats.reserve(formats.size());
   for (const FormatRow* row : formats) m_formats.push_back({row, row->makeEngine(m_settings)});

@@ -24,7 +24,9 @@ class SuiteRun {
   /// Builds the engine of every row from `settings` and registers it under the
   /// row's format, with the result collector as listener. Errors of the engine
   /// constructors pass out.
-  SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings settings, std::size_t excerptWidth);
+  /// `countRuleMatches`: see ResultCollector.
+  SuiteRun(const std::vector<const FormatRow*>& formats, EngineSettings settings, std::size_t excerptWidth,
+           bool countRuleMatches);
   SuiteRun(const SuiteRun&) = delete;
   SuiteRun& operator=(const SuiteRun&) = delete;
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "cli/ReviewJson.h"
+
 namespace mxcli {
 namespace {
 
@@ -78,6 +80,7 @@ void writeRecord(Writer& out, const ResultRecord& record) {
   out.text(record.errorMessage);
   out.text(record.errorDetail);
   out.text(record.parseMessages);
+  out.text(record.review.empty() ? std::string() : toJson(record.review).dump());
 }
 
 ResultRecord readRecord(Reader& in) {
@@ -102,6 +105,14 @@ ResultRecord readRecord(Reader& in) {
   record.errorMessage = in.text();
   record.errorDetail = in.text();
   record.parseMessages = in.text();
+  const std::string review = in.text();
+  if (!review.empty()) {
+    try {
+      record.review = reviewFromJson(nlohmann::ordered_json::parse(review));
+    } catch (const nlohmann::json::exception&) {
+      malformed();
+    }
+  }
   return record;
 }
 

@@ -60,6 +60,8 @@
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
+#include "mxdiff/compare/MxDiffNormalizationRecorder.h"
+#include "mxdiff/compare/MxDiffTracedNormalization.h"
 
 // Format engines
 #include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"

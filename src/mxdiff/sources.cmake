@@ -9,6 +9,8 @@ set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffNormalizationPattern.h
   compare/MxDiffNormalizationPatterns.h
   compare/MxDiffNormalizationPatternsHolder.h
+  compare/MxDiffNormalizationRecorder.h
+  compare/MxDiffTracedNormalization.h
   engine/MxDiffEngine.h
   engine/MxDiffEngineRegistry.h
   engine/MxDiffFileEngine.h
@@ -124,6 +126,8 @@ set(MXDIFF_SOURCES
   compare/MxDiffNormalizationPattern.cpp
   compare/MxDiffNormalizationPatterns.cpp
   compare/MxDiffNormalizationPatternsHolder.cpp
+  compare/MxDiffNormalizationRecorder.cpp
+  compare/MxDiffTracedNormalization.cpp
   engine/MxDiffEngine.cpp
   engine/MxDiffEngineRegistry.cpp
   engine/MxDiffFileEngine.cpp

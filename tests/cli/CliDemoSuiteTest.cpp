@@ -119,7 +119,8 @@ TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
             (std::vector<std::string>{
                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
                 "FAIL html ../suite/sales/Masters/QuarterlyTotals.html vs "
-                "../webcontent/bi/v5DebugHTML/QuarterlyTotals.html: contents differ after normalization",
+                "../webcontent/bi/v5DebugHTML/QuarterlyTotals.html: contents differ after normalization: "
+                "master line 12:24, actual line 12:24",
                 "PASS csv ../suite/sales/Masters/CSV/RegionalSales.csv vs "
                 "../webcontent/bi/v5DebugCSV/RegionalSales.csv",
                 "PASS html ../suite/sales/Masters/RegionalSales.html vs "

@@ -190,7 +190,7 @@ TEST_F(CliJsonReport, WorkerProcessesGiveTheSameReportButForTimings) {
     const CliRun run = verify({"-j", jobs, "--json", "../results.json", "../suite"});
     EXPECT_EQ(run.status, 1) << run.err;
     Json report = readReport("../results.json");
-    for (const char* varying : {"command_line", "start_time", "duration_seconds"}) {
+    for (const char* varying : {"command_line", "accept_command", "start_time", "duration_seconds"}) {
       EXPECT_TRUE(report["run"].contains(varying)) << varying;
       report["run"].erase(varying);
     }

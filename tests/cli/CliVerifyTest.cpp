@@ -86,7 +86,7 @@ TEST_F(CliVerify, EveryKindOfFailureHasItsLineAndExitsOne) {
       (std::vector<std::string>{
           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
           "FAIL  bin   ../suite/a/Masters/Differs.bin vs ../webcontent/bi/v5DebugBIN/Differs.bin: "
-          "contents differ",
+          "contents differ: master line 1:3, actual line 1:3",
           "FAIL  text  ../suite/b/Masters/Normalized.txt vs ../webcontent/bi/v5DebugTXT/Normalized.txt: "
           "contents differ after normalization",
           "      master: <td>1,250</td>\\n", "      actual: <td>1,520</td>\\n", "                    ^",

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/detail/MxDiffCleanser.h"
 #include "mxdiff/detail/MxDiffVmdStatistics.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
@@ -33,9 +36,10 @@ constexpr std::uint64_t kMaxCleansedLength = std::numeric_limits<std::int32_t>::
 
 // Cleanses `length` bytes of UTF-8 text where they stand. NUL bytes are
 // characters like any other.
-void cleanseText(std::unique_ptr<char[]>& text, std::size_t& length, MxDiffCleanser& cleanser) {
+void cleanseText(std::unique_ptr<char[]>& text, std::size_t& length, MxDiffCleanser& cleanser,
+                 std::vector<std::uint64_t>* matchesPerRule) {
   KEL_ASSERT_NAMED(length <= kMaxCleansedLength, "Text too long for regular expression normalization");
-  KEL_GUARDED([&] { cleanser.cleanseInPlace(text, length); });
+  KEL_GUARDED([&] { cleanser.cleanseInPlace(text, length, matchesPerRule); });
 }
 
 // Index of the first byte where the texts differ (a proper prefix differs at
@@ -63,8 +67,21 @@ std::unique_ptr<MxDiffResult> compareTexts(const std::string& masterName, const 
   // One text after the other, in one working storage, so that only one is
   // held in its working form.
   MxDiffCleanser cleanser(patterns);
-  cleanseText(masterBuffer, masterLength, cleanser);
-  cleanseText(currentBuffer, currentLength, cleanser);
+  MxDiffNormalizationRecorder* const recorder = MxDiffNormalizationRecorder::active();
+  MxDiffNormalizationRecorder::Comparison comparison;
+  if (recorder) {
+    comparison = {masterName,    actualName, {patterns.begin(), patterns.end()}, {}, masterLength, 0,
+                  currentLength, 0};
+    if (recorder->countsMatches()) comparison.matches.assign(patterns.size(), 0);
+  }
+  std::vector<std::uint64_t>* const matches = comparison.matches.empty() ? nullptr : &comparison.matches;
+  cleanseText(masterBuffer, masterLength, cleanser, matches);
+  cleanseText(currentBuffer, currentLength, cleanser, matches);
+  if (recorder) {
+    comparison.masterNormalizedBytes = masterLength;
+    comparison.actualNormalizedBytes = currentLength;
+    recorder->record(std::move(comparison));
+  }
   const unsigned int diffPosition =
       firstDifference(masterBuffer.get(), masterLength, currentBuffer.get(), currentLength);
   if (writeCleansedFiles) {

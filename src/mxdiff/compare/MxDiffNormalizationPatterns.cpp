@@ -42,6 +42,7 @@ using Hints = MxDiffPatternHints;
 
 struct PatternRow {
   std::int32_t id;
+  const char* name;  ///< as reports show it
   const char* pattern;
   const char* replacement;  ///< null: matches are deleted
   Hints hints;              ///< what every match looks like, to skip where none can lie
@@ -54,118 +55,121 @@ struct PatternRow {
 // line. They only spare work; a wrong hint would change results.
 const PatternRow kRows[P::m_numPatternsInArray] = {
     // Scripts, also across lines.
-    {P::SCRIPT_ELEMENT, "(?s)<script.*?</script>", nullptr,
+    {P::SCRIPT_ELEMENT, "script-element", "(?s)<script.*?</script>", nullptr,
      Hints::startingWith("<script").floating().containing("</script>")},
     // Generated chart names.
-    {P::CHART_NAME_ATTRIBUTE, "\\bname=\"chart.*?\"", nullptr,
+    {P::CHART_NAME_ATTRIBUTE, "chart-name-attribute", "\\bname=\"chart.*?\"", nullptr,
      Hints::startingWith("name=\"chart").afterWordBoundary().floatingInLine().containing("\"")},
     // Generated names and ids of "next" links.
-    {P::NEXT_NAME_ID_ATTRIBUTES, "\\bname=\"next.*?\"\\sid=\"next.*?\"", nullptr,
+    {P::NEXT_NAME_ID_ATTRIBUTES, "next-name-id-attributes", "\\bname=\"next.*?\"\\sid=\"next.*?\"", nullptr,
      Hints::startingWith("name=\"next").afterWordBoundary().floatingInLine().containing("id=\"next")},
     // Generator metadata: copyright, generator id, trademark, compatibility mode.
-    {P::META_COPYRIGHT, "<meta name=\"Copyright\".*?>[\r\n]*", nullptr,
+    {P::META_COPYRIGHT, "meta-copyright", "<meta name=\"Copyright\".*?>[\r\n]*", nullptr,
      Hints::startingWith("<meta name=\"Copyright\"")
          .floatingInLine()
          .containing(">")
          .sharingScanFor("<meta ")},
-    {P::META_GENERATOR_ID, "<meta name=\"GeneratorID\".*?>[\r\n]*", nullptr,
+    {P::META_GENERATOR_ID, "meta-generator-id", "<meta name=\"GeneratorID\".*?>[\r\n]*", nullptr,
      Hints::startingWith("<meta name=\"GeneratorID\"")
          .floatingInLine()
          .containing(">")
          .sharingScanFor("<meta ")},
-    {P::META_TRADEMARK, "<meta name=\"Trademark\".*?>", nullptr,
+    {P::META_TRADEMARK, "meta-trademark", "<meta name=\"Trademark\".*?>", nullptr,
      Hints::startingWith("<meta name=\"Trademark\"")
          .floatingInLine()
          .containing(">")
          .sharingScanFor("<meta ")},
-    {P::META_X_UA_COMPATIBLE, "<meta http\\-equiv=\"X\\-UA\\-Compatible\".*?>[\r\n]*", nullptr,
+    {P::META_X_UA_COMPATIBLE, "meta-x-ua-compatible", "<meta http\\-equiv=\"X\\-UA\\-Compatible\".*?>[\r\n]*",
+     nullptr,
      Hints::startingWith("<meta http-equiv=\"X-UA-Compatible\"")
          .floatingInLine()
          .containing(">")
          .sharingScanFor("<meta ")},
     // Script event handlers.
-    {P::EVENT_HANDLER_ATTRIBUTES,
+    {P::EVENT_HANDLER_ATTRIBUTES, "event-handler-attributes",
      "on(click|load|mousemove|mouseup|keypress|keydown|dblclick|contextmenu)=\".*?\" *", nullptr,
      Hints::startingWith("on").containing("\"").followedByRunOf(' ')},
     // Server-specific prefix of image sources.
-    {P::IMG_SRC_PREFIX, "<img src=.*?v1/", nullptr,
+    {P::IMG_SRC_PREFIX, "img-src-prefix", "<img src=.*?v1/", nullptr,
      Hints::startingWith("<img src=").floatingInLine().containing("v1/")},
     // Generated context references.
-    {P::CTX_ATTRIBUTE, " ctx=\"[0-9:]+\"", nullptr, Hints::startingWith(" ctx=\"")},
+    {P::CTX_ATTRIBUTE, "ctx-attribute", " ctx=\"[0-9:]+\"", nullptr, Hints::startingWith(" ctx=\"")},
     // Generated names, prompt ids and label targets.
-    {P::NAME_ATTRIBUTE, " name=\"[a-zA-Z_0-9]+\" *", nullptr,
+    {P::NAME_ATTRIBUTE, "name-attribute", " name=\"[a-zA-Z_0-9]+\" *", nullptr,
      Hints::startingWith(" name=\"").followedByRunOf(' ')},
-    {P::PROMPT_ID_ATTRIBUTE, " id=\"PRMT_[A-Za-z_0-9]+\" *", nullptr,
+    {P::PROMPT_ID_ATTRIBUTE, "prompt-id-attribute", " id=\"PRMT_[A-Za-z_0-9]+\" *", nullptr,
      Hints::startingWith(" id=\"PRMT_").followedByRunOf(' ')},
-    {P::FOR_ATTRIBUTE, " for=\"[A-Za-z_0-9\\[\\]]+\" *", nullptr,
+    {P::FOR_ATTRIBUTE, "for-attribute", " for=\"[A-Za-z_0-9\\[\\]]+\" *", nullptr,
      Hints::startingWith(" for=\"").followedByRunOf(' ')},
     // Accessibility references to generated ids.
-    {P::ARIA_LABELLEDBY_HIDDENSPAN,
+    {P::ARIA_LABELLEDBY_HIDDENSPAN, "aria-labelledby-hiddenspan",
      " +aria-labelledby=\"( _THIS_[A-Za-z_0-9.]+hiddenspan[0-9]+)? *[A-Za-z_0-9.]+\" *", nullptr,
      Hints::startingWith("aria-labelledby=\"").afterRunOf(' ').followedByRunOf(' ')},
-    {P::ARIA_LABELLEDBY_HEADERS,
+    {P::ARIA_LABELLEDBY_HEADERS, "aria-labelledby-headers",
      "aria-labelledby=\"(_THIS_hdr[0-9]+)( _THIS_hdr[0-9]+)*( _THIS_[A-Za-z_0-9.]+hiddenspan[0-9]+)? "
      "[A-Za-z_0-9.]+\" *",
      nullptr, Hints::startingWith("aria-labelledby=\"_THIS_hdr").followedByRunOf(' ')},
     // Generated element ids.
-    {P::ID_ATTRIBUTE, " +id=\"[A-Za-z_0-9.]+\" *", nullptr,
+    {P::ID_ATTRIBUTE, "id-attribute", " +id=\"[A-Za-z_0-9.]+\" *", nullptr,
      Hints::startingWith("id=\"").afterRunOf(' ').followedByRunOf(' ')},
     // Temporary chart image names.
-    {P::CHART_TMP_NAME, "chart_tmp_[0-9]+", nullptr, Hints::startingWith("chart_tmp_")},
+    {P::CHART_TMP_NAME, "chart-tmp-name", "chart_tmp_[0-9]+", nullptr, Hints::startingWith("chart_tmp_")},
     // Numbered chart object clean-up calls.
-    {P::REMOVE_REFERENCE_CALL, "c[0-9]+\\.removeReference", nullptr,
+    {P::REMOVE_REFERENCE_CALL, "remove-reference-call", "c[0-9]+\\.removeReference", nullptr,
      Hints::anywhereContaining(".removeReference").endingAtMostAfter(0)},
     // Image map coordinates.
-    {P::COORDS_ATTRIBUTE, "\\bcoords=\".*?\"", nullptr,
+    {P::COORDS_ATTRIBUTE, "coords-attribute", "\\bcoords=\".*?\"", nullptr,
      Hints::startingWith("coords=\"").afterWordBoundary().floatingInLine().containing("\"")},
-    {P::COORD_ELEMENT, "<coord>.*?</coord>", nullptr,
+    {P::COORD_ELEMENT, "coord-element", "<coord>.*?</coord>", nullptr,
      Hints::startingWith("<coord>").floatingInLine().containing("</coord>")},
     // Label tags with generated targets.
-    {P::LABEL_FOR_TAG, "<label for=\".*?\">", nullptr,
+    {P::LABEL_FOR_TAG, "label-for-tag", "<label for=\".*?\">", nullptr,
      Hints::startingWith("<label for=\"").floatingInLine().containing("\">")},
     // Quoted-printable encoded equals sign of mail archives.
-    {P::QP_ENCODED_EQUALS, "=3D", "=", Hints::literalText("=3D")},
+    {P::QP_ENCODED_EQUALS, "qp-encoded-equals", "=3D", "=", Hints::literalText("=3D")},
     // Installation-specific binary folder in paths.
-    {P::BIN_DIRECTORY, "[\\\\/]bind?[\\\\/]", nullptr,
+    {P::BIN_DIRECTORY, "bin-directory", "[\\\\/]bind?[\\\\/]", nullptr,
      Hints::anywhereContaining("bin").startingAtMostBefore(1).endingAtMostAfter(2)},
     // Spreadsheet data islands.
-    {P::X_DATA_ELEMENT, "<x:Data>.*?</x:Data>", nullptr,
+    {P::X_DATA_ELEMENT, "x-data-element", "<x:Data>.*?</x:Data>", nullptr,
      Hints::startingWith("<x:Data>").floatingInLine().containing("</x:Data>")},
     // Numbers in exponent and in decimal notation.
-    {P::EXPONENT_NUMBER, "[-+]?[0-9]*\\.?[0-9]+[eE][-+][0-9]+", nullptr, Hints::none()},
-    {P::DECIMAL_NUMBER, "[-+]?[0-9]*\\.[0-9]+([eE][-+][0-9]+)?", nullptr, Hints::anywhereContaining(".")},
+    {P::EXPONENT_NUMBER, "exponent-number", "[-+]?[0-9]*\\.?[0-9]+[eE][-+][0-9]+", nullptr, Hints::none()},
+    {P::DECIMAL_NUMBER, "decimal-number", "[-+]?[0-9]*\\.[0-9]+([eE][-+][0-9]+)?", nullptr,
+     Hints::anywhereContaining(".")},
     // Quoted texts ending in a temporary chart name.
-    {P::QUOTED_CHART_TMP_NAME, "\".*?chart_tmp_[0-9]+\"", nullptr,
+    {P::QUOTED_CHART_TMP_NAME, "quoted-chart-tmp-name", "\".*?chart_tmp_[0-9]+\"", nullptr,
      Hints::startingWith("\"").floatingInLine().containing("chart_tmp_")},
     // Generated file names.
-    {P::FILENAME_ELEMENT, "<filename>.*?</filename>", nullptr,
+    {P::FILENAME_ELEMENT, "filename-element", "<filename>.*?</filename>", nullptr,
      Hints::startingWith("<filename>").floatingInLine().containing("</filename>")},
     // Image map areas, with and without content.
-    {P::AREA_ELEMENT, "<area.*?>.*?</area>", nullptr,
+    {P::AREA_ELEMENT, "area-element", "<area.*?>.*?</area>", nullptr,
      Hints::startingWith("<area").floatingInLine().containing("</area>")},
-    {P::AREA_TAG, "<area.*?>", nullptr, Hints::startingWith("<area").floatingInLine().containing(">")},
+    {P::AREA_TAG, "area-tag", "<area.*?>", nullptr,
+     Hints::startingWith("<area").floatingInLine().containing(">")},
     // Embedded PNG content of mail archives, to the end of its line.
-    {P::PNG_CONTENT_TAIL, "Content-Type: image/png.*", nullptr,
+    {P::PNG_CONTENT_TAIL, "png-content-tail", "Content-Type: image/png.*", nullptr,
      Hints::startingWith("Content-Type: image/png")},
     // Line breaks (LF or CR LF; a lone CR stays).
-    {P::LINE_BREAK, "((\n)|(\r\n))", nullptr,
+    {P::LINE_BREAK, "line-break", "((\n)|(\r\n))", nullptr,
      Hints::anywhereContaining("\n")
          .startingAtMostBefore(1)
          .endingAtMostAfter(0)
          .matchingEachWithoutCarriageReturns('\n')},
     // Quoted-printable soft line breaks.
-    {P::QP_SOFT_LINE_BREAK, "=((\n)|(\r\n))", nullptr,
+    {P::QP_SOFT_LINE_BREAK, "qp-soft-line-break", "=((\n)|(\r\n))", nullptr,
      Hints::anywhereContaining("\n").startingAtMostBefore(2).endingAtMostAfter(0)},
     // CSS widths (the second range runs from "A" to "z" on purpose).
-    {P::CSS_WIDTH, "width:[0-9]+[a-zA-z]+;", nullptr, Hints::startingWith("width:")},
+    {P::CSS_WIDTH, "css-width", "width:[0-9]+[a-zA-z]+;", nullptr, Hints::startingWith("width:")},
     // Script lines that format axis values, with their line ends.
-    {P::AXIS_VALUE_SCRIPT_LINE, ".*getAxisValueAsString.*[\n\r]*", nullptr,
+    {P::AXIS_VALUE_SCRIPT_LINE, "axis-value-script-line", ".*getAxisValueAsString.*[\n\r]*", nullptr,
      Hints::anywhereContaining("getAxisValueAsString").floatingInLine()},
     // Tooltips.
-    {P::TITLE_ATTRIBUTE, "\\btitle=\".*?\"", nullptr,
+    {P::TITLE_ATTRIBUTE, "title-attribute", "\\btitle=\".*?\"", nullptr,
      Hints::startingWith("title=\"").afterWordBoundary().floatingInLine().containing("\"")},
     // Minor version of the report-schema namespace.
-    {P::REPORT_SCHEMA_VERSION, kReportSchemaVersionPattern.text,
+    {P::REPORT_SCHEMA_VERSION, "report-schema-version", kReportSchemaVersionPattern.text,
      "http://" MXDIFF_REPORT_SCHEMA_HOST "/schemas/report/13/",
      Hints::startingWith("http://" MXDIFF_REPORT_SCHEMA_HOST "/schemas/report/13.")},
 };
@@ -196,4 +200,16 @@ void MxDiffNormalizationPatterns::reset() {
 bool MxDiffNormalizationPatterns::isBuilt(MxNormalizationPatternsEnum id) {
   KEL_ASSERT(static_cast<unsigned int>(id) < m_numPatternsInArray);
   return builtPattern(id) != nullptr;
+}
+
+const char* MxDiffNormalizationPatterns::getName(MxNormalizationPatternsEnum id) {
+  KEL_ASSERT(static_cast<unsigned int>(id) < m_numPatternsInArray);
+  return kRows[id].name;
+}
+
+const char* MxDiffNormalizationPatterns::nameOf(const MxDiffNormalizationPattern* pattern) {
+  for (std::size_t id = 0; id < m_numPatternsInArray; ++id) {
+    if (pattern && builtPattern(id).get() == pattern) return kRows[id].name;
+  }
+  return nullptr;
 }

@@ -66,4 +66,8 @@ class MXDIFF_API MxDiffNormalizationPatterns {
   static void reset();
   /// True when the rule of `id` is built and cached.
   static bool isBuilt(MxNormalizationPatternsEnum id);
+  /// The rule's name as reports show it, for example "script-element".
+  static const char* getName(MxNormalizationPatternsEnum id);
+  /// The name of `pattern` when it is a rule of the catalogue, else null.
+  static const char* nameOf(const MxDiffNormalizationPattern* pattern);
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "mxdiff/detail/MxDiffCompiledRule.h"
 #include "mxdiff/detail/MxDiffUnicodeLiteral.h"
@@ -48,16 +50,18 @@ std::unique_ptr<char[]> MxDiffCleanser::cleanse(const char* text) const {
   {
     // Freed before the conversion back needs room.
     std::u16string scratch;
-    cleanseIntoUnicode(utf8, text, std::strlen(text), unicode, scratch);
+    cleanseIntoUnicode(utf8, text, std::strlen(text), unicode, scratch, nullptr);
   }
   std::u16string cleansed;
   unicode.moveTo(cleansed);
   return MxDiffNormalizationPattern::toUtf8(cleansed);
 }
 
-void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length) {
+void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length,
+                                    std::vector<std::uint64_t>* matchesPerRule) {
   KEL_ASSERT(text);
-  cleanseIntoUnicode(m_utf8, text.get(), length, m_unicode, m_scratch);
+  KEL_ASSERT(!matchesPerRule || matchesPerRule->size() == m_patterns.size());
+  cleanseIntoUnicode(m_utf8, text.get(), length, m_unicode, m_scratch, matchesPerRule);
   std::size_t written = m_utf8.fromUnicode(m_unicode.data(), m_unicode.size(), text.get(), length);
   if (written == I18NConverter::npos) {
     const std::string longer = m_utf8.fromUnicode(m_unicode.data(), m_unicode.size());
@@ -70,7 +74,9 @@ void MxDiffCleanser::cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& 
 }
 
 void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
-                                        MxDiffUnicodeText& unicode, std::u16string& scratch) const {
+                                        MxDiffUnicodeText& unicode, std::u16string& scratch,
+                                        std::vector<std::uint64_t>* matchesPerRule) const {
+  if (matchesPerRule) countUnitsLeftOut(text, length, *matchesPerRule);
   std::u16string& converted = unicode.refill();
   if (length < kSurveyedFrom) {
     utf8.toUnicode(text, length, converted, m_leftOutOnConversion);
@@ -81,6 +87,25 @@ void MxDiffCleanser::cleanseIntoUnicode(const I18NConverter& utf8, const char* t
         text, length, converted, m_leftOutOnConversion,
         [&occurrences](const std::u16string& grown) { occurrences.survey(grown.data(), grown.size()); });
   }
-  for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule)
-    MxDiffPatternInternals::rule(**rule).rewrite(unicode, scratch);
+  auto count = matchesPerRule
+                   ? matchesPerRule->begin() + std::distance(m_patterns.begin(), m_firstRuleApplied)
+                   : std::vector<std::uint64_t>::iterator();
+  for (auto rule = m_firstRuleApplied; rule != m_patterns.end(); ++rule) {
+    const std::size_t matches =
+        MxDiffPatternInternals::rule(**rule).rewrite(unicode, scratch, matchesPerRule);
+    if (matchesPerRule) *count++ += matches;
+  }
+}
+
+void MxDiffCleanser::countUnitsLeftOut(const char* text, std::size_t length,
+                                       std::vector<std::uint64_t>& matchesPerRule) const {
+  // The first unit left out is the carriage return, which no rule stands for.
+  auto count = matchesPerRule.begin();
+  for (const char16_t unit : std::u16string_view(m_leftOutOnConversion).substr(1)) {
+    const std::string encoded = m_utf8.fromUnicode(&unit, 1);
+    const std::string_view bytes(text, length);
+    for (std::size_t at = bytes.find(encoded); at != std::string_view::npos; at = bytes.find(encoded, at + 1))
+      ++*count;
+    ++count;
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +36,20 @@ class MxDiffCleanser {
   /// longer than the text goes into a new array. The working storage is kept
   /// for the next text, so that cleansing a master and then its actual output
   /// allocates it once: large texts then cost no second round of fresh pages.
-  void cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length);
+  /// `matchesPerRule`, when given, holds one entry per pattern of the list,
+  /// to which the number of matches each replaced is added.
+  void cleanseInPlace(std::unique_ptr<char[]>& text, std::size_t& length,
+                      std::vector<std::uint64_t>* matchesPerRule = nullptr);
 
  private:
   /// Converts `length` bytes of UTF-8 into `unicode` and applies the rules.
   void cleanseIntoUnicode(const I18NConverter& utf8, const char* text, std::size_t length,
-                          MxDiffUnicodeText& unicode, std::u16string& scratch) const;
+                          MxDiffUnicodeText& unicode, std::u16string& scratch,
+                          std::vector<std::uint64_t>* matchesPerRule) const;
+  /// Adds to `matchesPerRule` the units that conversion leaves out on behalf
+  /// of the first rules, found in the `length` bytes of UTF-8 in `text`.
+  void countUnitsLeftOut(const char* text, std::size_t length,
+                         std::vector<std::uint64_t>& matchesPerRule) const;
 
   const MxDiffNormalizationPatternList& m_patterns;
   std::u16string m_leftOutOnConversion;  ///< carriage returns, and the units of the rules below

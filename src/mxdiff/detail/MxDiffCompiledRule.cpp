@@ -19,17 +19,24 @@ const MxDiffUnicodeLiteral& MxDiffCompiledRule::surveyedLiteral() const {
   return m_finder->surveyedLiteral();
 }
 
-void MxDiffCompiledRule::rewrite(MxDiffUnicodeText& text, std::u16string& scratch) const {
-  if (text.empty()) return;
+std::size_t MxDiffCompiledRule::rewrite(MxDiffUnicodeText& text, std::u16string& scratch,
+                                        bool countMatches) const {
+  if (text.empty()) return 0;
+  std::size_t matches = 0;
   if (!m_replacementIsLiteral) {
+    if (countMatches) m_finder->findMatches(text, [&matches](std::size_t, std::size_t) { ++matches; });
     m_finder->replaceAll(text.data(), text.size(), m_replacement, scratch);
     text.takeFrom(scratch);
     text.forgetOccurrences();
-    return;
+    return matches;
   }
   MxDiffMatchReplacer replacer(text, scratch, m_replacement, m_finder->looksFarBehind());
-  m_finder->findMatches(text, [&replacer](std::size_t start, std::size_t end) { replacer.add(start, end); });
+  m_finder->findMatches(text, [&replacer, &matches](std::size_t start, std::size_t end) {
+    replacer.add(start, end);
+    ++matches;
+  });
   replacer.finish();
+  return matches;
 }
 
 std::unique_ptr<MxDiffNormalizationPattern> MxDiffPatternInternals::make(const char* pattern,

@@ -36,10 +36,12 @@ class MxDiffCompiledRule {
   /// search works otherwise.
   const MxDiffUnicodeLiteral& surveyedLiteral() const;
 
-  /// Rewrites `text` while the search goes on. `scratch` is working room
-  /// reused between rules; its contents are undefined afterwards, and so are
-  /// the text's on failure.
-  void rewrite(MxDiffUnicodeText& text, std::u16string& scratch) const;
+  /// Rewrites `text` while the search goes on and returns how many matches
+  /// it replaced. `scratch` is working room reused between rules; its
+  /// contents are undefined afterwards, and so are the text's on failure.
+  /// Replacements that refer to capture groups are counted only when
+  /// `countMatches` asks for it, at the cost of a second search.
+  std::size_t rewrite(MxDiffUnicodeText& text, std::u16string& scratch, bool countMatches = false) const;
 
  private:
   std::unique_ptr<MxDiffMatchFinder> m_finder;

@@ -1,0 +1,130 @@
+#include "cli/PairReviewer.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "cli/JsonText.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
+#include "mxdiff/compare/MxDiffTracedNormalization.h"
+#include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "mxdiff/platform/MxFileContents.h"
+
+namespace mxcli {
+namespace {
+
+// Files larger than this are not read again to explain a failure; their
+// diff still shows from the compared texts.
+constexpr std::uintmax_t kMaxReviewedFileBytes = std::uintmax_t{64} * 1024 * 1024;
+// Bytes at the start of a file that tell whether it is text: a NUL among
+// them makes it binary, shown by its reason only.
+constexpr std::size_t kTextSniffBytes = 8192;
+
+/// The whole contents of a regular file of reviewable size, or nothing.
+std::optional<std::string> readStored(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxReviewedFileBytes) return std::nullopt;
+  std::unique_ptr<char[]> buffer;
+  std::size_t length = 0;
+  if (!MxFileContents::readWhole(path.c_str(), buffer, length)) return std::nullopt;
+  return std::string(buffer.get(), length);
+}
+
+bool looksLikeText(std::string_view bytes) {
+  return bytes.substr(0, kTextSniffBytes).find('\0') == std::string_view::npos;
+}
+
+TextPlace placeOf(std::string_view text, std::size_t offset) {
+  const MxDiffTextPosition position = MxDiffTextPosition::of(text, offset);
+  return {position.line, position.column};
+}
+
+std::string ruleName(const MxDiffNormalizationPattern* rule) {
+  const char* name = MxDiffNormalizationPatterns::nameOf(rule);
+  return name ? name : "";
+}
+
+std::size_t removedBytes(std::size_t before, std::size_t after) {
+  return before > after ? before - after : 0;
+}
+
+}  // namespace
+
+PairReviewer::PairReviewer(bool countRuleMatches) : m_recorder(countRuleMatches) {}
+
+std::optional<MxDiffNormalizationRecorder::Comparison> PairReviewer::comparisonOf(
+    const ResultRecord& record) {
+  std::optional<MxDiffNormalizationRecorder::Comparison> found;
+  for (MxDiffNormalizationRecorder::Comparison& comparison : m_recorder.take()) {
+    if (comparison.master == record.master && comparison.actual == record.actual)
+      found = std::move(comparison);
+  }
+  return found;
+}
+
+void PairReviewer::addRecorded(Review& review, const MxDiffNormalizationRecorder::Comparison& comparison) {
+  review.sizes = NormalizedSizes{
+      comparison.masterBytes, removedBytes(comparison.masterBytes, comparison.masterNormalizedBytes),
+      comparison.actualBytes, removedBytes(comparison.actualBytes, comparison.actualNormalizedBytes)};
+  for (std::size_t rule = 0; rule < comparison.matches.size(); ++rule) {
+    const MxDiffNormalizationPattern* pattern = comparison.rules[rule];
+    review.ruleMatches.push_back(
+        {ruleName(pattern), jsonSafeText(pattern->getPatternText()), comparison.matches[rule]});
+  }
+}
+
+void PairReviewer::reviewPass(ResultRecord& record) {
+  if (const auto comparison = comparisonOf(record)) addRecorded(record.review, *comparison);
+}
+
+void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
+                                           const MxDiffResultFailDiffNormalized& result) {
+  const char* const normalizedMaster = result.getNormalizedMaster() ? result.getNormalizedMaster() : "";
+  const char* const normalizedActual = result.getNormalizedActual() ? result.getNormalizedActual() : "";
+  Review& review = record.review;
+  review.diff = TextDiff::between(normalizedMaster, normalizedActual);
+  review.diffOfNormalizedTexts = true;
+  const auto comparison = comparisonOf(record);
+  if (!comparison) return;
+  addRecorded(review, *comparison);
+
+  const std::optional<std::string> master = readStored(record.master);
+  const std::optional<std::string> actual = readStored(record.actual);
+  if (!master || !actual) return;
+  const MxDiffNormalizationPatternList rules(comparison->rules.begin(), comparison->rules.end());
+  const MxDiffTracedNormalization masterTrace(rules, *master);
+  const MxDiffTracedNormalization actualTrace(rules, *actual);
+  // The files may have changed since they were compared; a trace that does
+  // not end in the compared texts explains nothing.
+  if (masterTrace.normalized() != normalizedMaster || actualTrace.normalized() != normalizedActual) return;
+  const std::size_t position = result.getDiffPosition();
+  review.firstDifference = FirstDifference{placeOf(*master, masterTrace.originalOffset(position)),
+                                           placeOf(*actual, actualTrace.originalOffset(position))};
+  for (std::size_t rule = 0; rule < masterTrace.effects().size(); ++rule) {
+    const MxDiffTracedNormalization::RuleEffect& inMaster = masterTrace.effects()[rule];
+    const MxDiffTracedNormalization::RuleEffect& inActual = actualTrace.effects()[rule];
+    review.rules.push_back({ruleName(inMaster.rule), jsonSafeText(inMaster.rule->getPatternText()),
+                            inMaster.matches, inMaster.bytesRemoved, inActual.matches,
+                            inActual.bytesRemoved});
+  }
+}
+
+void PairReviewer::reviewFailure(ResultRecord& record) {
+  // A comparison that gave its reason (a comparison script) said what differs.
+  if (!record.reason.empty()) return;
+  const std::optional<std::string> master = readStored(record.master);
+  const std::optional<std::string> actual = readStored(record.actual);
+  if (!master || !actual || !looksLikeText(*master) || !looksLikeText(*actual)) return;
+  record.review.diff = TextDiff::between(*master, *actual);
+  const std::size_t shorter = std::min(master->size(), actual->size());
+  std::size_t position = 0;
+  while (position < shorter && (*master)[position] == (*actual)[position]) ++position;
+  record.review.firstDifference = FirstDifference{placeOf(*master, position), placeOf(*actual, position)};
+}
+
+}  // namespace mxcli

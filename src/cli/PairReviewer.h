@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/ResultRecord.h"
+#include "mxdiff/compare/MxDiffNormalizationRecorder.h"
+
+class MxDiffResultFailDiffNormalized;
+
+namespace mxcli {
+
+/// Gives each result the review that a person deciding "regression or
+/// intended change?" needs. While it lives, the library records on this
+/// thread what cleansing did in each comparison (the rules, the sizes and,
+/// when asked, each rule's matches); a failure is then explained from its
+/// files: its diff, and its first difference in the files as stored, found
+/// by cleansing both again step by step. Passing pairs cost only the
+/// recording. A file that cannot be read again, or whose second cleansing
+/// does not give the text that was compared, gets no place and no rule
+/// effects rather than wrong ones.
+class PairReviewer {
+ public:
+  explicit PairReviewer(bool countRuleMatches);
+
+  /// Called for each result as it is delivered, before the next comparison starts.
+  void reviewPass(ResultRecord& record);
+  void reviewNormalizedFailure(ResultRecord& record, const MxDiffResultFailDiffNormalized& result);
+  /// A failure whose files differ as stored (no normalization).
+  void reviewFailure(ResultRecord& record);
+
+ private:
+  /// The recorded comparison of the record's pair, if the library recorded one.
+  std::optional<MxDiffNormalizationRecorder::Comparison> comparisonOf(const ResultRecord& record);
+  /// Sizes and rule counts of a recorded comparison.
+  static void addRecorded(Review& review, const MxDiffNormalizationRecorder::Comparison& comparison);
+
+  MxDiffNormalizationRecorder m_recorder;
+};
+
+}  // namespace mxcli
