@@ -118,6 +118,7 @@ const OptionSpec kVerifyOptions[] = {
     {"summary", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
     {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
     {"json", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
+    {"report", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.reportPath = v; }},
     {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
     {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
     {"accept-only", 0, true, false,
@@ -199,6 +200,29 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
   return true;
 }
 
+/// Reads the folder and results files of `mxdiff report` from `arguments`
+/// after the command. Returns false when help was asked for.
+bool parseReport(const std::vector<std::string>& arguments, ReportOptions& options) {
+  std::vector<std::string> operands;
+  bool onlyOperands = false;
+  for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+    if (!onlyOperands && isHelp(*argument)) return false;
+    if (!onlyOperands && *argument == "--") {
+      onlyOperands = true;
+    } else if (!onlyOperands && argument->size() > 1 && (*argument)[0] == '-') {
+      throw usageError("unknown option '" + *argument + "' of report");
+    } else if (argument->empty()) {
+      throw usageError("report needs non-empty paths");
+    } else {
+      operands.push_back(*argument);
+    }
+  }
+  if (operands.size() < 2) throw usageError("report needs a folder and at least one JSON results file");
+  options.folder = operands.front();
+  options.results.assign(operands.begin() + 1, operands.end());
+  return true;
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
@@ -217,6 +241,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     }
   } else if (first == "verify") {
     line.command = parseVerify(arguments, 1, line.verify) ? Command::Verify : Command::Help;
+  } else if (first == "report") {
+    line.command = parseReport(arguments, line.report) ? Command::Report : Command::Help;
   } else if (first[0] == '-') {
     throw usageError("unknown option '" + first +
                      "' (options follow the command: mxdiff verify [options] TEST...)");

@@ -20,6 +20,7 @@ struct VerifyOptions {
   std::string summaryPath;  ///< --summary; empty: none
   std::string junitPath;    ///< --junit; empty: none
   std::string jsonPath;     ///< --json; empty: none
+  std::string reportPath;   ///< --report: folder of the HTML report; empty: none
   bool writeNormalized = false;
   bool accept = false;
   /// --accept-only patterns; empty: accept every failing master
@@ -35,18 +36,26 @@ struct VerifyOptions {
   NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
 };
 
+/// What `mxdiff report` was asked to do.
+struct ReportOptions {
+  std::string folder;                ///< where the HTML report goes
+  std::vector<std::string> results;  ///< JSON results of one run or of the shards of one suite
+};
+
 /// A parsed command line.
 struct CommandLine {
-  enum class Command { Help, Version, Formats, Verify };
+  enum class Command { Help, Version, Formats, Verify, Report };
 
   Command command = Command::Help;
   VerifyOptions verify;
+  ReportOptions report;
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
   /// value given to a flag, a bad number of processes, shard or time limit, a policy
   /// for new outputs other than fail, warn and ignore, --accept-only or --dry-run
-  /// without --accept, and a verify command without tests.
+  /// without --accept, a verify command without tests and a report command
+  /// without a folder and a results file.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };
 

@@ -92,7 +92,7 @@ void writeNoMasters(std::ostream& xml, const std::string& testClass) {
 }
 
 void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result,
-                   NewOutputPolicy newOutputs) {
+                   NewOutputPolicy newOutputs, const std::string& page) {
   writeTestCaseStart(xml, testClass,
                      result.kind == ResultKind::Error ? result.format + ": error"
                                                       : result.format + ": " + fileName(result.master));
@@ -119,6 +119,8 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
     xml << "      <" << element << " type=\"" << xmlEscape(kind) << "\" message=\""
         << xmlEscape(messageOf(result)) << "\">" << xmlEscape(details) << "</" << element << ">\n";
   }
+  if (!page.empty() && !isSkipped(result, newOutputs))
+    xml << "      <system-out>[[ATTACHMENT|" << xmlEscape(page) << "]]</system-out>\n";
   xml << "    </testcase>\n";
 }
 
@@ -164,7 +166,7 @@ std::string JUnitReport::document() const {
     const std::string testClass = className(suite.outcome.test);
     if (suite.skippedFormats.empty() && suite.outcome.hasNoMasters()) writeNoMasters(xml, testClass);
     for (const ResultRecord& result : suite.outcome.results)
-      writeTestCase(xml, testClass, result, m_newOutputs);
+      writeTestCase(xml, testClass, result, m_newOutputs, m_page);
     for (const std::string& format : suite.skippedFormats)
       writeSkippedTestCase(xml, testClass, format, suite.whySkipped);
     xml << "  </testsuite>\n";

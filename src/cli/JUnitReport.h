@@ -19,6 +19,10 @@ class JUnitReport {
  public:
   explicit JUnitReport(NewOutputPolicy newOutputs = NewOutputPolicy::Fail);
 
+  /// Each failing test case links to the HTML report at the absolute path
+  /// `page`, in the form of an attachment in its system-out.
+  void linkTo(const std::string& page) { m_page = page; }
+
   void add(const TestOutcome& outcome);
   /// Adds `test`, not verified: one test case "<format>: not verified" per
   /// format, skipped with `why` as its message.
@@ -35,6 +39,7 @@ class JUnitReport {
   };
 
   NewOutputPolicy m_newOutputs;
+  std::string m_page;
   std::vector<Suite> m_suites;
 };
 

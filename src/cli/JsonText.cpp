@@ -13,6 +13,13 @@ void appendHexEscaped(std::string& text, unsigned char byte) {
   text += escaped;
 }
 
+/// The value of an upper-case hex digit, or -1.
+int hexDigit(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 std::string jsonSafeText(std::string_view bytes) {
@@ -39,6 +46,23 @@ std::string jsonSafeText(std::string_view bytes) {
     index += length;
   }
   return text;
+}
+
+std::string bytesOfJsonSafeText(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    if (text[index] != '\\' || index + 1 == text.size()) {
+      bytes += text[index];
+    } else if (text[index + 1] == 'x' && index + 3 < text.size() && hexDigit(text[index + 2]) >= 0 &&
+               hexDigit(text[index + 3]) >= 0) {
+      bytes += static_cast<char>(hexDigit(text[index + 2]) * 16 + hexDigit(text[index + 3]));
+      index += 3;
+    } else {
+      bytes += text[++index];
+    }
+  }
+  return bytes;
 }
 
 }  // namespace mxcli

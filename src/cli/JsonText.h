@@ -13,4 +13,7 @@ namespace mxcli {
 /// read the bytes back, take "\\" as one backslash and "\xNN" as the byte NN.
 std::string jsonSafeText(std::string_view bytes);
 
+/// The bytes that jsonSafeText made `text` of.
+std::string bytesOfJsonSafeText(std::string_view text);
+
 }  // namespace mxcli

@@ -9,12 +9,15 @@
 #include <set>
 #include <system_error>
 
+#include "cli/AtomicFile.h"
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/HelpText.h"
+#include "cli/HtmlReport.h"
 #include "cli/MasterAcceptor.h"
 #include "cli/PythonCommand.h"
+#include "cli/ReviewModel.h"
 #include "cli/RunReports.h"
 #include "cli/StartupError.h"
 #include "cli/StopSignals.h"
@@ -144,7 +147,9 @@ std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLi
 
 /// Whether a report of the run shows how often each rule matched, which
 /// costs passing pairs a little.
-bool wantsRuleMatches(const VerifyOptions& options) { return !options.jsonPath.empty(); }
+bool wantsRuleMatches(const VerifyOptions& options) {
+  return !options.jsonPath.empty() || !options.reportPath.empty();
+}
 
 /// What the JSON report says of the run before it starts.
 RunDescription describeRun(const std::vector<std::string>& arguments, const VerifyOptions& options,
@@ -173,7 +178,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
   const std::vector<std::string> tests = options.shard.select(suite);
   RunReports::Targets reportTargets =
-      RunReports::check(options.summaryPath, options.junitPath, options.jsonPath);
+      RunReports::check(options.summaryPath, options.junitPath, options.jsonPath, options.reportPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
   const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
                                        std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
@@ -290,6 +295,27 @@ int listFormats(const FormatCatalogue& catalogue, std::ostream& out) {
   return kAllPassed;
 }
 
+/// Renders the HTML report of the JSON results named by `options`.
+int renderReport(const ReportOptions& options, std::ostream& out) {
+  std::vector<std::pair<std::string, std::string>> documents;
+  for (const std::string& path : options.results) {
+    try {
+      documents.emplace_back(path, readRegularFile(path));
+    } catch (const std::exception& error) {
+      throw setupError("cannot read the results '" + path + "': " + error.what());
+    }
+  }
+  try {
+    HtmlReport(ReviewModel::merge(documents)).write(options.folder);
+  } catch (const ReviewInputError& error) {
+    throw setupError(error.what());
+  } catch (const std::exception& error) {
+    throw setupError("cannot write the HTML report '" + options.folder + "': " + error.what());
+  }
+  out << "HTML report written: " << (fs::path(options.folder) / "index.html").string() << '\n';
+  return kAllPassed;
+}
+
 int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
                const Console& console) {
   try {
@@ -305,6 +331,8 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
         return listFormats(catalogue, console.out);
       case CommandLine::Command::Verify:
         return verify(arguments, line.verify, catalogue, console);
+      case CommandLine::Command::Report:
+        return renderReport(line.report, console.out);
     }
   } catch (const StartupError& error) {
     console.out.flush();

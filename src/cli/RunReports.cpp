@@ -1,15 +1,23 @@
 #include "cli/RunReports.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <system_error>
 
 #include "cli/AtomicFile.h"
+#include "cli/HtmlReport.h"
+#include "cli/OutputPath.h"
 #include "cli/ResultReplay.h"
+#include "cli/ReviewModel.h"
 #include "cli/StartupError.h"
 #include "cli/SuiteRun.h"
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
+
+namespace fs = std::filesystem;
 
 namespace mxcli {
 namespace {
@@ -47,12 +55,42 @@ bool writeWhole(const ReportTarget& target, const char* report, const std::strin
   return false;
 }
 
+/// `folder` made absolute, when the HTML report can be written there.
+std::optional<std::string> htmlFolderOf(const std::string& folder) {
+  if (folder.empty()) return std::nullopt;
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  std::string reason;
+  if (!fs::exists(status)) {
+    reason = whyNotWritable(folder);
+  } else if (!fs::is_directory(status)) {
+    reason = "it is not a folder";
+  } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    reason = "the folder is not writable";
+  }
+  if (!reason.empty())
+    throw StartupError(StartupError::Cause::Setup,
+                       "cannot write the --report folder '" + folder + "': " + reason);
+  return fs::absolute(folder).lexically_normal().string();
+}
+
+/// Renders the HTML report of `results` into `folder`. False when it could not, after saying so on `err`.
+bool writeHtml(const std::string& folder, const std::string& results, std::ostream& err) {
+  try {
+    HtmlReport(ReviewModel::merge({{"of the run", results}})).write(folder);
+    return true;
+  } catch (const std::exception& error) {
+    err << "mxdiff: cannot write the HTML report '" << folder << "': " << error.what() << '\n' << std::flush;
+    return false;
+  }
+}
+
 }  // namespace
 
 RunReports::Targets RunReports::check(const std::string& summaryPath, const std::string& junitPath,
-                                      const std::string& jsonPath) {
+                                      const std::string& jsonPath, const std::string& htmlFolder) {
   Targets targets{targetOf("--summary", summaryPath), targetOf("--junit", junitPath),
-                  targetOf("--json", jsonPath)};
+                  targetOf("--json", jsonPath), htmlFolderOf(htmlFolder)};
   const struct {
     const char* option;
     const std::optional<ReportTarget>& target;
@@ -72,6 +110,7 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
 
 RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run)
     : m_targets(std::move(targets)), m_junit(newOutputs), m_json(std::move(run)) {
+  if (m_targets.htmlFolder) m_junit.linkTo((fs::path(*m_targets.htmlFolder) / "index.html").string());
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
   const std::string failure = m_summary->failure();
@@ -91,13 +130,13 @@ void RunReports::add(const TestOutcome& outcome) {
     for (const ResultRecord& result : outcome.results) replayResult(result, *m_summary);
   }
   if (m_targets.junit) m_junit.add(outcome);
-  if (m_targets.json) m_json.add(outcome);
+  if (m_targets.json || m_targets.htmlFolder) m_json.add(outcome);
 }
 
 void RunReports::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                                 const std::string& why) {
   if (m_targets.junit) m_junit.addNotVerified(test, formats, why);
-  if (m_targets.json) m_json.addNotVerified(test, formats, why);
+  if (m_targets.json || m_targets.htmlFolder) m_json.addNotVerified(test, formats, why);
 }
 
 bool RunReports::checkSummary(std::ostream& err) {
@@ -113,7 +152,10 @@ bool RunReports::finish(std::ostream& err) {
   bool written = checkSummary(err);
   if (m_targets.junit)
     written = writeWhole(*m_targets.junit, "JUnit report", m_junit.document(), err) && written;
-  if (m_targets.json) written = writeWhole(*m_targets.json, "JSON report", m_json.document(), err) && written;
+  if (!m_targets.json && !m_targets.htmlFolder) return written;
+  const std::string results = m_json.document();
+  if (m_targets.json) written = writeWhole(*m_targets.json, "JSON report", results, err) && written;
+  if (m_targets.htmlFolder) written = writeHtml(*m_targets.htmlFolder, results, err) && written;
   return written;
 }
 

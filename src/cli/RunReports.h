@@ -19,10 +19,11 @@ class SuiteRun;
 
 /// The files a run reports into: the XML summary (--summary), written result
 /// by result as the run goes, so that a killed run leaves whole entries, and
-/// the JUnit report (--junit) and the JSON report (--json), written when the
-/// run ends. A regular file is replaced whole by the JUnit or JSON report; a
-/// FIFO or a character device gets any report as it is. Every write is checked: a report that could not be
-/// written completely is a message naming the file and the reason.
+/// the JUnit report (--junit), the JSON report (--json) and the HTML report
+/// (--report, rendered from the JSON report's data), written when the run
+/// ends. The JUnit report links each failure to the HTML report. A regular file is replaced whole by the
+/// JUnit or JSON report; a FIFO or a character device gets any report as it is. Every write is checked: a
+/// report that could not be written completely is a message naming the file and the reason.
 class RunReports {
  public:
   /// Where the reports go; a path left empty is not written.
@@ -30,12 +31,15 @@ class RunReports {
     std::optional<ReportTarget> summary;
     std::optional<ReportTarget> junit;
     std::optional<ReportTarget> json;
+    /// The HTML report's folder, absolute.
+    std::optional<std::string> htmlFolder;
   };
 
-  /// Checks each path (see ReportTarget) and that no two name one file.
-  /// Throws a set-up StartupError otherwise; nothing is written yet.
+  /// Checks each path (see ReportTarget) and that no two name one file, and
+  /// that `htmlFolder` is a writable folder or can be made in one. Throws a
+  /// set-up StartupError otherwise; nothing is written yet.
   static Targets check(const std::string& summaryPath, const std::string& junitPath,
-                       const std::string& jsonPath);
+                       const std::string& jsonPath, const std::string& htmlFolder);
 
   /// Starts the summary, and the run that the JSON report describes as `run`.
   /// Throws a set-up StartupError when the summary cannot be written (a FIFO
@@ -58,7 +62,7 @@ class RunReports {
                       const std::string& why);
   /// Says on `err`, once, that the summary could not be written. False from then on.
   bool checkSummary(std::ostream& err);
-  /// Ends the summary and writes the JUnit and JSON reports. False when any
+  /// Ends the summary and writes the JUnit, JSON and HTML reports. False when any
   /// could not be written completely, after saying so on `err`.
   bool finish(std::ostream& err);
 

@@ -1,0 +1,501 @@
+#include "cli/HtmlReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "cli/AtomicFile.h"
+#include "cli/JsonText.h"
+#include "cli/PngDifference.h"
+#include "cli/ResultRecord.h"
+#include "cli/WordDiff.h"
+
+namespace fs = std::filesystem;
+
+namespace mxcli {
+namespace {
+
+constexpr const char* kStyle = R"(
+body{font:14px/1.4 system-ui,sans-serif;margin:1.5em;color:#222}
+h1{font-size:1.5em}h2{font-size:1.2em;margin-top:2em}
+table{border-collapse:collapse;margin:.5em 0}
+td,th{border:1px solid #ccc;padding:2px 6px;text-align:left;vertical-align:top}
+code,pre,.diff td{font-family:ui-monospace,monospace;font-size:13px}
+pre{white-space:pre-wrap;word-break:break-all;margin:0}
+.failure{border:2px solid #c33;border-radius:4px;padding:.5em 1em;margin:1em 0}
+.failure h3{margin:.2em 0}
+.diff td{white-space:pre-wrap;word-break:break-all}
+.diff .num{color:#888;text-align:right}
+.diff .removed{background:#fdd}.diff .added{background:#dfd}.diff .changed{background:#ffe}
+.diff .skipped td{background:#eee;color:#666;text-align:center;font-style:italic}
+del{background:#f99;text-decoration:line-through}ins{background:#9e9;text-decoration:none}
+tr.zero{color:#999}
+.command{background:#f4f4f4;padding:4px}
+.pictures img{max-width:30%;border:1px solid #ccc;margin-right:1%;image-rendering:pixelated}
+)";
+
+/// Characters that need no quotes in a POSIX shell.
+bool isShellSafe(char character) {
+  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+         (character >= '0' && character <= '9') ||
+         std::string("@%+=:,./_-").find(character) != std::string::npos;
+}
+
+/// `pattern` with line breaks and tabs written as a pattern writes them (\n, \r, \t), so that they show.
+std::string withVisibleControls(const std::string& pattern) {
+  std::string shown;
+  for (const char character : pattern) {
+    if (character == '\n') {
+      shown += "\\n";
+    } else if (character == '\r') {
+      shown += "\\r";
+    } else if (character == '\t') {
+      shown += "\\t";
+    } else {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
+std::string commandText(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += (text.empty() ? "" : " ") + shellQuoted(argument);
+  return text;
+}
+
+/// The console's words for the kind named `name` in the JSON report.
+std::string kindWords(const std::string& name) {
+  for (ResultKind kind : everyResultKind()) {
+    if (name == nameOf(kind)) return describe(kind);
+  }
+  if (name == "no-masters") return "no masters";
+  if (name == "not-run") return "not verified";
+  return name;
+}
+
+bool isPng(const std::string& path) {
+  return path.size() >= 4 &&
+         (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
+}
+
+/// Whether the kind says that both files were there and their contents differ.
+bool contentsDiffer(const std::string& kind) {
+  return kind == nameOf(ResultKind::ContentsDiffer) || kind == nameOf(ResultKind::ContentsDifferNormalized) ||
+         kind == nameOf(ResultKind::NotEquivalent);
+}
+
+/// Failures that are reviewed together: one, or several with the same change.
+struct FailureGroup {
+  std::vector<const ReviewResult*> members;
+};
+
+std::vector<FailureGroup> groupFailures(const std::vector<ReviewResult>& results) {
+  std::vector<FailureGroup> groups;
+  std::map<std::string, std::size_t> groupOfKey;
+  for (const ReviewResult& result : results) {
+    if (!result.needsReview()) continue;
+    const std::string key = result.review.diff ? result.review.diff->key : std::string();
+    if (key.empty()) {
+      groups.push_back({{&result}});
+      continue;
+    }
+    const auto [found, isNew] = groupOfKey.try_emplace(key, groups.size());
+    if (isNew) groups.emplace_back();
+    groups[found->second].members.push_back(&result);
+  }
+  return groups;
+}
+
+/// Builds the page as one string, appending as it goes.
+class PageWriter {
+ public:
+  PageWriter(const ReviewModel& model, std::vector<HtmlReport::Picture>* pictures)
+      : m_model(model), m_pictures(pictures) {}
+
+  std::string page() {
+    const std::vector<FailureGroup> groups = groupFailures(m_model.results);
+    m_html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n";
+    m_html +=
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self' data:; "
+        "style-src 'unsafe-inline'\">\n";
+    m_html += "<title>mxdiff review</title><style>";
+    m_html += kStyle;
+    m_html += "</style></head><body>\n";
+    runAtAGlance(groups);
+    failures(groups);
+    normalizationWarnings();
+    unmatchedRules();
+    otherResults();
+    m_html += "</body></html>\n";
+    return std::move(m_html);
+  }
+
+ private:
+  void text(const std::string& text) { m_html += htmlEscape(text); }
+
+  void runAtAGlance(const std::vector<FailureGroup>& groups) {
+    std::size_t failed = 0;
+    for (const FailureGroup& group : groups) failed += group.members.size();
+    m_html += "<h1>mxdiff review</h1>\n<p class=\"verdict\">";
+    m_html += failed == 0 ? "Every master passed."
+                          : std::to_string(failed) + (failed == 1 ? " failure" : " failures") + " in " +
+                                std::to_string(groups.size()) + (groups.size() == 1 ? " group" : " groups") +
+                                " to review.";
+    m_html += "</p>\n<table class=\"run\"><tr><th>started</th><td>";
+    text(m_model.startTime);
+    m_html += "</td></tr><tr><th>duration</th><td>" + seconds(m_model.durationSeconds);
+    if (!m_model.shards.empty()) {
+      m_html += " (the longest of " + std::to_string(m_model.shards.size()) + " shards)";
+    }
+    m_html += "</td></tr><tr><th>suite</th><td>";
+    text(commandText(m_model.suiteRoots));
+    m_html += "</td></tr><tr><th>folder</th><td><code>";
+    text(m_model.folder);
+    m_html += "</code></td></tr>";
+    for (const std::vector<std::string>& commandLine : m_model.commandLines) {
+      m_html += "<tr><th>command</th><td><code>";
+      text(commandText(commandLine));
+      m_html += "</code></td></tr>";
+    }
+    m_html += "</table>\n";
+    counts();
+  }
+
+  static std::string seconds(double value) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.3f s", value);
+    return shown;
+  }
+
+  /// Counts by kind (columns, the kinds that occur, failures first) and format (rows).
+  void counts() {
+    std::vector<std::string> kinds;
+    for (const auto& [kind, count] : m_model.countsByKind) {
+      if (count > 0 && kind != nameOf(ResultKind::Pass)) kinds.push_back(kind);
+    }
+    std::stable_partition(kinds.begin(), kinds.end(),
+                          [](const std::string& kind) { return needsReview(kind); });
+    if (m_model.countsByKind.count(nameOf(ResultKind::Pass)) > 0)
+      kinds.emplace_back(nameOf(ResultKind::Pass));
+    m_html += "<table class=\"counts\"><tr><th>format</th>";
+    for (const std::string& kind : kinds) {
+      m_html += "<th>";
+      text(kindWords(kind));
+      m_html += "</th>";
+    }
+    m_html += "</tr>\n";
+    const auto row = [&](const std::string& name, const std::map<std::string, std::size_t>& counts) {
+      m_html += "<tr><th>";
+      text(name);
+      m_html += "</th>";
+      for (const std::string& kind : kinds) {
+        const auto found = counts.find(kind);
+        m_html += "<td>" + std::to_string(found == counts.end() ? 0 : found->second) + "</td>";
+      }
+      m_html += "</tr>\n";
+    };
+    for (const auto& [format, counts] : m_model.countsByFormat) row(format, counts);
+    row("all", m_model.countsByKind);
+    m_html += "</table>\n";
+  }
+
+  void failures(const std::vector<FailureGroup>& groups) {
+    if (groups.empty()) return;
+    m_html += "<h2>Failures</h2>\n";
+    for (const FailureGroup& group : groups) failureGroup(group);
+  }
+
+  std::string acceptCommand(const std::vector<const ReviewResult*>& members) const {
+    std::vector<std::string> command = m_model.acceptCommand;
+    for (const ReviewResult* member : members) {
+      command.emplace_back("--accept-only");
+      command.push_back(bytesOfJsonSafeText(member->master));
+    }
+    return commandText(command);
+  }
+
+  void commandLine(const std::string& command) {
+    m_html += "<pre class=\"command\">";
+    text(command);
+    m_html += "</pre>\n";
+  }
+
+  void failureGroup(const FailureGroup& group) {
+    const ReviewResult& first = *group.members.front();
+    m_html += "<section class=\"failure\"><h3>";
+    text(kindWords(first.kind) + ": " + first.format.value_or(std::string()));
+    m_html += "</h3>\n";
+    if (group.members.size() > 1) {
+      m_html += "<p>" + std::to_string(group.members.size()) + " failures with the same change:</p>\n";
+    }
+    m_html +=
+        "<table class=\"masters\"><tr><th>test</th><th>master</th><th>actual</th>"
+        "<th>first difference</th></tr>\n";
+    for (const ReviewResult* member : group.members) masterRows(*member);
+    m_html += "</table>\n";
+    if (group.members.size() > 1) {
+      m_html += "<p>Accept the whole group:</p>";
+      commandLine(acceptCommand(group.members));
+    }
+    if (!first.reason.empty()) {
+      m_html += "<p class=\"reason\">";
+      text(first.reason);
+      m_html += "</p>\n";
+    }
+    if (!first.detail.empty()) {
+      m_html += "<pre class=\"detail\">";
+      text(first.detail);
+      m_html += "</pre>\n";
+    }
+    if (first.review.diff) diffTable(*first.review.diff, first.review.diffOfNormalizedTexts);
+    for (const ReviewResult* member : group.members) {
+      if (isPng(member->master) && contentsDiffer(member->kind)) pictures(*member);
+    }
+    if (!first.review.rules.empty()) {
+      m_html += "<h4>What normalization did</h4>\n";
+      ruleTable(first.review.rules);
+    }
+    m_html += "</section>\n";
+  }
+
+  /// The failure's files and first difference, and below them the command that accepts it.
+  void masterRows(const ReviewResult& result) {
+    m_html += "<tr><td>";
+    text(result.test);
+    m_html += "</td><td><code>";
+    text(result.master);
+    m_html += "</code></td><td><code>";
+    text(result.actual);
+    m_html += "</code></td><td class=\"first-difference\">";
+    if (result.review.firstDifference) {
+      const FirstDifference& place = *result.review.firstDifference;
+      m_html += "master line " + std::to_string(place.master.line) + ":" +
+                std::to_string(place.master.column) + ", actual line " + std::to_string(place.actual.line) +
+                ":" + std::to_string(place.actual.column);
+    }
+    m_html += "</td></tr>\n";
+    // An error of the library names no master that could be accepted.
+    if (result.kind == nameOf(ResultKind::Error)) return;
+    m_html += "<tr><td colspan=\"4\">";
+    commandLine(acceptCommand({&result}));
+    m_html += "</td></tr>\n";
+  }
+
+  void diffTable(const TextDiff& diff, bool normalized) {
+    m_html += "<p class=\"differences\">" + std::to_string(diff.differences) +
+              (diff.differences == 1 ? " difference" : " differences") + " between the " +
+              (normalized ? "normalized texts" : "texts as stored") + ", by " + htmlEscape(diff.unit) + ".";
+    if (!diff.omittedWhy.empty()) {
+      m_html += " Omitted: " + std::to_string(diff.omittedDifferences) + " differences not shown (";
+      text(diff.omittedWhy);
+      m_html += ").";
+    }
+    m_html += "</p>\n<table class=\"diff\"><tr><th></th><th>master</th><th></th><th>actual</th></tr>\n";
+    const std::string unit = diff.unit;
+    for (const DiffRow& row : diff.rows) diffRow(row, unit);
+    m_html += "</table>\n";
+  }
+
+  static std::string lineNumber(const std::optional<std::size_t>& line) {
+    return "<td class=\"num\">" + (line ? std::to_string(*line) : std::string()) + "</td>";
+  }
+
+  void diffRow(const DiffRow& row, const std::string& unit) {
+    if (row.op == DiffRow::Op::Skipped) {
+      m_html += "<tr class=\"skipped\"><td colspan=\"4\">" + std::to_string(row.count) + " unchanged ";
+      text(unit);
+      m_html += "</td></tr>\n";
+      return;
+    }
+    std::string master = htmlEscape(row.master.value_or(std::string()));
+    std::string actual = htmlEscape(row.actual.value_or(std::string()));
+    if (row.op == DiffRow::Op::Changed) {
+      MarkedChange marked = markChangedWords(*row.master, *row.actual);
+      master = std::move(marked.master);
+      actual = std::move(marked.actual);
+    } else if (row.op == DiffRow::Op::Removed) {
+      master = "<del>" + master + "</del>";
+    } else if (row.op == DiffRow::Op::Added) {
+      actual = "<ins>" + actual + "</ins>";
+    }
+    m_html += std::string("<tr class=\"") + nameOf(row.op) + "\">" + lineNumber(row.masterLine) + "<td>" +
+              master + "</td>" + lineNumber(row.actualLine) + "<td>" + actual + "</td></tr>\n";
+  }
+
+  void ruleTable(const std::vector<RuleEffectRecord>& rules) {
+    m_html +=
+        "<table class=\"rules\"><tr><th>rule</th><th>pattern</th><th>master matches</th>"
+        "<th>master bytes removed</th><th>actual matches</th><th>actual bytes removed</th></tr>\n";
+    for (const RuleEffectRecord& rule : rules) {
+      const bool matched = rule.masterMatches > 0 || rule.actualMatches > 0;
+      m_html += matched ? "<tr><td>" : "<tr class=\"zero\"><td>";
+      text(rule.rule);
+      m_html += "</td><td><code>";
+      text(withVisibleControls(rule.pattern));
+      m_html += "</code></td><td>" + std::to_string(rule.masterMatches) + "</td><td>" +
+                std::to_string(rule.masterBytesRemoved) + "</td><td>" + std::to_string(rule.actualMatches) +
+                "</td><td>" + std::to_string(rule.actualBytesRemoved) + "</td></tr>\n";
+    }
+    m_html += "</table>\n";
+  }
+
+  /// Reads the file at `path` (relative to the run's folder), or says on the page why it could not.
+  std::optional<std::string> readOrSay(const std::string& path) {
+    const fs::path file = fs::path(m_model.folder) / bytesOfJsonSafeText(path);
+    try {
+      return readRegularFile(file.string());
+    } catch (const std::exception& error) {
+      m_html += "<p class=\"picture-error\">";
+      text(error.what());
+      m_html += "</p>\n";
+      return std::nullopt;
+    }
+  }
+
+  void pictures(const ReviewResult& result) {
+    const std::optional<std::string> master = readOrSay(result.master);
+    const std::optional<std::string> actual = master ? readOrSay(result.actual) : std::nullopt;
+    if (!master || !actual) return;
+    const PngDifference difference = PngDifference::between(*master, *actual);
+    const std::string prefix = "pictures/" + std::to_string(m_pictureCount++) + "-";
+    m_html += "<div class=\"pictures\"><p>";
+    text(result.master);
+    m_html += ": ";
+    switch (difference.outcome) {
+      case PngDifference::Outcome::Undecodable:
+        text(difference.why);
+        break;
+      case PngDifference::Outcome::DifferentSizes:
+        m_html += "the pictures differ in size: master " +
+                  size(difference.masterWidth, difference.masterHeight) + ", actual " +
+                  size(difference.actualWidth, difference.actualHeight);
+        break;
+      case PngDifference::Outcome::Compared:
+        m_html += std::to_string(difference.differingPixels) + " of " +
+                  std::to_string(std::size_t{difference.actualWidth} * difference.actualHeight) +
+                  " pixels differ";
+        if (difference.box) {
+          m_html += ", within x " + std::to_string(difference.box->left) + "&ndash;" +
+                    std::to_string(difference.box->right) + ", y " + std::to_string(difference.box->top) +
+                    "&ndash;" + std::to_string(difference.box->bottom);
+        }
+        break;
+    }
+    m_html += "</p>\n";
+    picture(prefix + "master.png", *master, "master");
+    picture(prefix + "actual.png", *actual, "actual");
+    if (!difference.picture.empty())
+      picture(prefix + "difference.png", difference.picture, "pixels that differ");
+    m_html += "</div>\n";
+  }
+
+  static std::string size(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + "&times;" + std::to_string(height);
+  }
+
+  void picture(const std::string& name, const std::string& bytes, const std::string& what) {
+    m_html += "<img src=\"" + htmlEscape(name) + "\" alt=\"" + what + "\" title=\"" + what + "\">";
+    if (m_pictures) m_pictures->push_back({name, bytes});
+  }
+
+  void normalizationWarnings() {
+    if (m_model.normalizationWarnings.empty()) return;
+    m_html +=
+        "<h2>Passes where normalization removed most of a text</h2>\n"
+        "<p>A rule that removes most of a page can hide a regression.</p>\n"
+        "<table class=\"warnings\"><tr><th>format</th><th>master</th><th>master bytes</th>"
+        "<th>removed</th><th>actual bytes</th><th>removed</th></tr>\n";
+    for (const NormalizationWarning& warning : m_model.normalizationWarnings) {
+      m_html += "<tr><td>";
+      text(warning.format);
+      m_html += "</td><td><code>";
+      text(warning.master);
+      m_html += "</code></td><td>" + std::to_string(warning.sizes.masterBytes) + "</td><td>" +
+                std::to_string(warning.sizes.masterRemoved) + "</td><td>" +
+                std::to_string(warning.sizes.actualBytes) + "</td><td>" +
+                std::to_string(warning.sizes.actualRemoved) + "</td></tr>\n";
+    }
+    m_html += "</table>\n";
+  }
+
+  void unmatchedRules() {
+    std::string rows;
+    for (const auto& [rule, matches] : m_model.ruleMatches) {
+      if (matches > 0) continue;
+      const auto& [format, name, pattern] = rule;
+      rows += "<tr><td>" + htmlEscape(format) + "</td><td>" + htmlEscape(name) + "</td><td><code>" +
+              htmlEscape(withVisibleControls(pattern)) + "</code></td></tr>\n";
+    }
+    if (rows.empty()) return;
+    m_html +=
+        "<h2>Rules that never matched</h2>\n<table class=\"unmatched\"><tr><th>format</th><th>rule</th>"
+        "<th>pattern</th></tr>\n" +
+        rows + "</table>\n";
+  }
+
+  void otherResults() {
+    m_html +=
+        "<h2>Other results</h2>\n<table class=\"others\"><tr><th>result</th><th>format</th><th>test</th>"
+        "<th>master</th><th>reason</th></tr>\n";
+    for (const ReviewResult& result : m_model.results) {
+      if (result.needsReview()) continue;
+      m_html += "<tr><td>";
+      text(kindWords(result.kind));
+      m_html += "</td><td>";
+      text(result.format.value_or(std::string()));
+      m_html += "</td><td>";
+      text(result.test);
+      m_html += "</td><td><code>";
+      text(result.master);
+      m_html += "</code></td><td>";
+      text(result.reason);
+      m_html += "</td></tr>\n";
+    }
+    m_html += "</table>\n";
+  }
+
+  const ReviewModel& m_model;
+  std::vector<HtmlReport::Picture>* m_pictures;
+  std::string m_html;
+  std::size_t m_pictureCount = 0;
+};
+
+}  // namespace
+
+std::string shellQuoted(const std::string& argument) {
+  bool safe = !argument.empty();
+  for (const char character : argument) safe = safe && isShellSafe(character);
+  if (safe) return argument;
+  std::string quoted = "'";
+  for (const char character : argument)
+    quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+  return quoted + "'";
+}
+
+HtmlReport::HtmlReport(const ReviewModel& model) : m_model(model) {}
+
+std::string HtmlReport::page() const { return render(nullptr); }
+
+std::string HtmlReport::render(std::vector<Picture>* pictures) const {
+  return PageWriter(m_model, pictures).page();
+}
+
+void HtmlReport::write(const std::string& folder) const {
+  std::vector<Picture> pictures;
+  const std::string html = render(&pictures);
+  const fs::path root(folder);
+  std::error_code error;
+  fs::create_directories(root, error);
+  if (error) throw std::system_error(error, "cannot make the folder " + folder);
+  if (!pictures.empty()) {
+    fs::create_directories(root / "pictures", error);
+    if (error) throw std::system_error(error, "cannot make the folder " + (root / "pictures").string());
+  }
+  for (const Picture& picture : pictures) writeFileAtomically((root / picture.name).string(), picture.bytes);
+  writeFileAtomically((root / "index.html").string(), html);
+}
+
+}  // namespace mxcli

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/ReviewModel.h"
+
+namespace mxcli {
+
+/// The review of a run as one web page, index.html, with the pictures it
+/// shows in files beside it: the run at a glance, then every failure (those
+/// with the same change as one group) with its side-by-side diff, first
+/// difference, rules and the command that accepts it, then the
+/// normalizations that removed most of a passing pair, the rules that never
+/// matched and every other result. The page loads nothing from elsewhere: no
+/// script at all, its style inline, and a content security policy that
+/// forbids any request but for the pictures beside it.
+class HtmlReport {
+ public:
+  explicit HtmlReport(const ReviewModel& model);
+
+  /// Writes the page and its pictures into `folder`, made when missing. Each
+  /// file replaces the old one whole, the page last. Throws
+  /// std::system_error or std::runtime_error naming what could not be written.
+  void write(const std::string& folder) const;
+
+  /// The page alone, with pictures named as write() names them; PNG
+  /// failures are read and compared, their pictures only named.
+  std::string page() const;
+
+  /// A picture file the page shows, its name relative to the page, and its bytes.
+  struct Picture {
+    std::string name;
+    std::string bytes;
+  };
+
+ private:
+  std::string render(std::vector<Picture>* pictures) const;
+
+  const ReviewModel& m_model;
+};
+
+/// `argument` as a POSIX shell reads it back: as it is when it holds only
+/// safe characters, else in single quotes, with each ' written '\''.
+std::string shellQuoted(const std::string& argument);
+
+}  // namespace mxcli
