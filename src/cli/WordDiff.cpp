@@ -37,12 +37,36 @@ Words splitWords(std::string_view text) {
   return words;
 }
 
-/// Appends `words` escaped, inside <`tag`> when `marked`.
-void appendStretch(std::string& html, const std::string& stretch, bool marked, const char* tag) {
-  if (stretch.empty()) return;
-  if (marked) html += std::string("<") + tag + ">";
-  html += htmlEscape(stretch);
-  if (marked) html += std::string("</") + tag + ">";
+/// The words of one side, each with whether it changed.
+using Side = std::vector<std::pair<std::string_view, bool>>;
+
+bool isBlankWord(std::string_view word) { return !word.empty() && isBlank(word.front()); }
+
+/// `side` as HTML: each stretch of changed words in one <`tag`>, blanks
+/// between changed words inside it, blanks at its ends outside.
+std::string markedHtml(Side side, const char* tag) {
+  for (std::size_t at = 1; at + 1 < side.size(); ++at) {
+    if (isBlankWord(side[at].first) && side[at - 1].second && side[at + 1].second) side[at].second = true;
+  }
+  std::string html;
+  for (std::size_t at = 0; at < side.size();) {
+    if (!side[at].second) {
+      html += htmlEscape(side[at++].first);
+      continue;
+    }
+    std::size_t end = at;
+    while (end < side.size() && side[end].second) ++end;
+    std::size_t last = end;
+    while (at < last && isBlankWord(side[at].first)) html += htmlEscape(side[at++].first);
+    while (last > at && isBlankWord(side[last - 1].first)) --last;
+    if (at < last) {
+      html += std::string("<") + tag + ">";
+      for (; at < last; ++at) html += htmlEscape(side[at].first);
+      html += std::string("</") + tag + ">";
+    }
+    for (; at < end; ++at) html += htmlEscape(side[at].first);
+  }
+  return html;
 }
 
 }  // namespace
@@ -78,32 +102,13 @@ MarkedChange markChangedWords(std::string_view master, std::string_view actual) 
   dtl::Diff<std::string_view, Words> script(splitWords(master), splitWords(actual));
   script.onHuge();
   script.compose();
-  MarkedChange marked;
-  // Consecutive words of one kind are gathered so that a changed stretch is one element.
-  std::string masterStretch;
-  std::string actualStretch;
-  bool masterMarked = false;
-  bool actualMarked = false;
-  const auto flush = [&](std::string& html, std::string& stretch, bool marked, const char* tag) {
-    appendStretch(html, stretch, marked, tag);
-    stretch.clear();
-  };
+  Side masterSide;
+  Side actualSide;
   for (const auto& [word, info] : script.getSes().getSequence()) {
-    const bool common = info.type == dtl::SES_COMMON;
-    if (common || info.type == dtl::SES_DELETE) {
-      if (masterMarked == common) flush(marked.master, masterStretch, masterMarked, "del");
-      masterMarked = !common;
-      masterStretch.append(word);
-    }
-    if (common || info.type == dtl::SES_ADD) {
-      if (actualMarked == common) flush(marked.actual, actualStretch, actualMarked, "ins");
-      actualMarked = !common;
-      actualStretch.append(word);
-    }
+    if (info.type != dtl::SES_ADD) masterSide.emplace_back(word, info.type == dtl::SES_DELETE);
+    if (info.type != dtl::SES_DELETE) actualSide.emplace_back(word, info.type == dtl::SES_ADD);
   }
-  flush(marked.master, masterStretch, masterMarked, "del");
-  flush(marked.actual, actualStretch, actualMarked, "ins");
-  return marked;
+  return {markedHtml(std::move(masterSide), "del"), markedHtml(std::move(actualSide), "ins")};
 }
 
 }  // namespace mxcli

@@ -1,0 +1,397 @@
+// The HTML review report: merging the JSON results of shards, grouping
+// failures with the same change, the picture of the pixels in which two PNGs
+// differ, words marked inside changed lines, quoting of accept commands,
+// escaping of hostile names, and the files `mxdiff report` and
+// `mxdiff verify --report` write or refuse to write.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "CliRun.h"
+#include "cli/HtmlReport.h"
+#include "cli/JsonReport.h"
+#include "cli/PngDifference.h"
+#include "cli/ReviewJson.h"
+#include "cli/ReviewModel.h"
+#include "cli/WordDiff.h"
+#include "support/TempWorkspace.h"
+
+namespace fs = std::filesystem;
+using mxcli::HtmlReport;
+using mxcli::PngDifference;
+using mxcli::ReviewModel;
+using mxcli::ReviewResult;
+
+namespace {
+
+const std::string kDemoRun = std::string(MXDIFF_SOURCE_DIR) + "/examples/workspace/run";
+const char* const kDemoFormats = "html,html-png,mht,csv,vmd,layout-data,pdf,xlsx";
+
+/// How often `needle` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+  return count;
+}
+
+/// A failure whose normalized texts were `masterText` and `actualText`.
+mxcli::ResultRecord failure(const std::string& master, const std::string& masterText,
+                            const std::string& actualText) {
+  mxcli::ResultRecord result;
+  result.format = "html";
+  result.kind = mxcli::ResultKind::ContentsDifferNormalized;
+  result.master = master;
+  result.actual = "../out/" + master.substr(master.rfind('/') + 1);
+  result.review.diff = mxcli::TextDiff::between(masterText, actualText);
+  result.review.diffOfNormalizedTexts = true;
+  return result;
+}
+
+/// The JSON results of a run of `outcomes` over the suite `root`, as the shard `shard` of it.
+std::string resultsOf(const std::vector<mxcli::TestOutcome>& outcomes, mxcli::TestShard shard = {},
+                      const std::string& root = "../suite") {
+  mxcli::JsonReport report({{"mxdiff", "verify", root},
+                            {root},
+                            shard,
+                            {"html"},
+                            "/start",
+                            "/start/run",
+                            {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}});
+  for (const mxcli::TestOutcome& outcome : outcomes) report.add(outcome);
+  return report.document();
+}
+
+TEST(CliReviewModel, ShardsOfTheDemoMergeIntoTheWholeRun) {
+  const char* executable = std::getenv("MXDIFF_EXE");
+  ASSERT_NE(executable, nullptr);
+  const std::string formats = runExecutable(executable, {"formats"}).out;
+  if (formats.find('\n') + 1 == formats.size())
+    GTEST_SKIP() << "this build has no engines in its format table";
+  TempWorkspace workspace;
+  const auto results = [&](const std::vector<std::string>& shard, const std::string& name) {
+    std::vector<std::string> arguments = {"verify",
+                                          "-C",
+                                          kDemoRun,
+                                          "--python",
+                                          "/usr/bin/python3",
+                                          "-f",
+                                          kDemoFormats,
+                                          "--json",
+                                          workspace.path() + "/" + name};
+    arguments.insert(arguments.end(), shard.begin(), shard.end());
+    arguments.emplace_back("../suite");
+    const Finished run = runExecutable(executable, arguments);
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+    return std::make_pair(name, workspace.readFile(name));
+  };
+
+  const ReviewModel whole = ReviewModel::merge({results({}, "whole.json")});
+  // The second shard is given first: the merge puts the results in suite order.
+  const ReviewModel merged =
+      ReviewModel::merge({results({"--shard", "2/2"}, "2.json"), results({"--shard", "1/2"}, "1.json")});
+
+  ASSERT_FALSE(whole.results.empty());
+  EXPECT_EQ(merged.results, whole.results);
+  EXPECT_EQ(merged.countsByKind, whole.countsByKind);
+  EXPECT_EQ(merged.countsByFormat, whole.countsByFormat);
+  EXPECT_EQ(merged.ruleMatches, whole.ruleMatches);
+  EXPECT_EQ(merged.normalizationWarnings, whole.normalizationWarnings);
+  EXPECT_EQ(merged.shards, (std::vector<std::string>{"2/2", "1/2"}));
+  EXPECT_EQ(merged.commandLines.size(), 2U);
+  // Accepting a master of the merged report runs over the whole suite, where the master lies.
+  EXPECT_EQ(merged.acceptCommand, whole.acceptCommand);
+}
+
+TEST(CliReviewModel, RefusesResultsThatCannotBeMergedNamingTheFile) {
+  const std::string shard1 = resultsOf({}, {1, 2});
+  const std::string shard2 = resultsOf({}, {2, 2});
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> documents;
+    const char* says;
+  } cases[] = {
+      {"not JSON", {{"a.json", "{\"format\": "}}, "cannot read the results 'a.json': "},
+      {"another document", {{"b.json", R"({"format": "other", "version": 1})"}}, "not an mxdiff-results"},
+      {"a later version", {{"c.json", R"({"format": "mxdiff-results", "version": 2})"}}, "version 2"},
+      {"a field missing",
+       {{"d.json", R"({"format": "mxdiff-results", "version": 1, "run": {}})"}},
+       "'d.json'"},
+      {"another suite",
+       {{"e.json", shard1}, {"f.json", resultsOf({}, {2, 2}, "../other")}},
+       "'f.json': its suite"},
+      {"a shard twice",
+       {{"g.json", shard1}, {"h.json", shard2}, {"i.json", shard1}},
+       "'i.json': its shard 1/2"},
+      {"a whole run and a shard", {{"j.json", resultsOf({})}, {"k.json", shard2}}, "holds a whole run"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    try {
+      ReviewModel::merge(test.documents);
+      ADD_FAILURE() << "merged";
+    } catch (const mxcli::ReviewInputError& error) {
+      EXPECT_NE(std::string(error.what()).find(test.says), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(CliHtmlReport, FailuresWithTheSameChangeAtDifferentPlacesFormOneGroup) {
+  const std::string q2 = "<td>Q2</td><td>773,150</td>";
+  const std::string changedQ2 = "<td>Q2</td><td>773,510</td>";
+  const ReviewModel model = ReviewModel::merge(
+      {{"run.json", resultsOf({
+                        {"../suite/a.spec",
+                         {failure("../suite/Masters/a.html", "head\n" + q2 + "\nfoot\n",
+                                  "head\n" + changedQ2 + "\nfoot\n")}},
+                        {"../suite/b.spec",
+                         {failure("../suite/Masters/b.html", "1\n2\n3\n4\n5\n6\n7\n8\n" + q2 + "\n",
+                                  "1\n2\n3\n4\n5\n6\n7\n8\n" + changedQ2 + "\n")}},
+                        {"../suite/c.spec",
+                         {failure("../suite/Masters/c.html", "head\n" + q2 + "\n", "head\n<td>Q3</td>\n")}},
+                    })}});
+
+  const std::string page = HtmlReport(model).page();
+
+  EXPECT_NE(page.find("3 failures in 2 groups"), std::string::npos) << page;
+  EXPECT_EQ(occurrences(page, "<section class=\"failure\">"), 2U);
+  EXPECT_EQ(occurrences(page, "2 failures with the same change"), 1U);
+  // The group's diff is shown once, with its words marked.
+  EXPECT_EQ(occurrences(page, "<ins>773,510</ins>"), 1U);
+  EXPECT_NE(page.find("--accept --accept-only ../suite/Masters/a.html --accept-only ../suite/Masters/b.html"),
+            std::string::npos);
+  EXPECT_NE(page.find("--accept --accept-only ../suite/Masters/c.html</pre>"), std::string::npos);
+}
+
+TEST(CliHtmlReport, EscapesEveryTextOfTheResults) {
+  const std::string hostile = "<img src=x onerror=alert(1)>\"'&";
+  mxcli::ResultRecord result = failure("../suite/" + hostile + ".html", hostile + "\n", "<script>\n");
+  result.reason = hostile;
+  result.review.rules.push_back({hostile, hostile, 1, 2, 3, 4});
+  result.review.firstDifference = mxcli::FirstDifference{{12, 24}, {13, 1}};
+  ReviewModel model =
+      ReviewModel::merge({{"run.json", resultsOf({{"../suite/" + hostile + ".spec", {result}}})}});
+  model.ruleMatches[{hostile, hostile, hostile}] = 0;
+  model.normalizationWarnings.push_back({hostile, hostile, hostile, hostile, {10, 9, 10, 9}});
+
+  const std::string page = HtmlReport(model).page();
+
+  EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_GE(occurrences(page, "&lt;img src=x onerror=alert(1)&gt;&quot;&#39;&amp;"), 8U);
+  EXPECT_NE(page.find("master line 12:24, actual line 13:1"), std::string::npos);
+  // Nothing in the page may load from elsewhere.
+  EXPECT_NE(page.find("content=\"default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'\""),
+            std::string::npos);
+}
+
+TEST(CliHtmlReport, AcceptCommandsAreQuotedForAPosixShell) {
+  const struct {
+    const char* argument;
+    const char* quoted;
+  } cases[] = {
+      {"../suite/Masters/a_1.html", "../suite/Masters/a_1.html"},
+      {"", "''"},
+      {"a b", "'a b'"},
+      {"it's", "'it'\\''s'"},
+      {"$(rm -rf ~)`x`;|&*", "'$(rm -rf ~)`x`;|&*'"},
+      {"line\nbreak", "'line\nbreak'"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.argument);
+    EXPECT_EQ(mxcli::shellQuoted(test.argument), test.quoted);
+  }
+}
+
+TEST(CliWordDiff, MarksOnlyTheChangedWordsEscaped) {
+  const struct {
+    const char* master;
+    const char* actual;
+    const char* markedMaster;
+    const char* markedActual;
+  } cases[] = {
+      {"<td>773,150</td>", "<td>773,510</td>", "&lt;td&gt;<del>773,150</del>&lt;/td&gt;",
+       "&lt;td&gt;<ins>773,510</ins>&lt;/td&gt;"},
+      {"a b c", "a x y c", "a <del>b</del> c", "a <ins>x y</ins> c"},
+      {"same", "same", "same", "same"},
+      {"", "new", "", "<ins>new</ins>"},
+      {"total 3.14 & more", "total 2.71 & more", "total <del>3.14</del> &amp; more",
+       "total <ins>2.71</ins> &amp; more"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.master);
+    const mxcli::MarkedChange marked = mxcli::markChangedWords(test.master, test.actual);
+    EXPECT_EQ(marked.master, test.markedMaster);
+    EXPECT_EQ(marked.actual, test.markedActual);
+  }
+}
+
+/// A picture of `width` x `height` grey pixels.
+mxcli::RgbaImage greyImage(std::uint32_t width, std::uint32_t height) {
+  mxcli::RgbaImage image{width, height, std::string()};
+  for (std::size_t pixel = 0; pixel < std::size_t{width} * height; ++pixel)
+    image.pixels += "\x80\x80\x80\xff";
+  return image;
+}
+
+void paint(mxcli::RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+  image.pixels.replace((std::size_t{y} * image.width + x) * 4, 4, "\x10\x20\x30\xff");
+}
+
+TEST(CliPngDifference, CountsAndBoundsTheDifferingPixels) {
+  mxcli::RgbaImage actual = greyImage(5, 4);
+  paint(actual, 1, 2);
+  paint(actual, 3, 1);
+  const PngDifference difference =
+      PngDifference::between(mxcli::encodePng(greyImage(5, 4)), mxcli::encodePng(actual));
+
+  ASSERT_EQ(difference.outcome, PngDifference::Outcome::Compared) << difference.why;
+  EXPECT_EQ(difference.differingPixels, 2U);
+  ASSERT_TRUE(difference.box);
+  EXPECT_EQ(difference.box->left, 1U);
+  EXPECT_EQ(difference.box->top, 1U);
+  EXPECT_EQ(difference.box->right, 3U);
+  EXPECT_EQ(difference.box->bottom, 2U);
+  std::string why;
+  const std::optional<mxcli::RgbaImage> picture = mxcli::decodePng(difference.picture, why);
+  ASSERT_TRUE(picture) << why;
+  EXPECT_EQ(picture->width, 5U);
+  EXPECT_EQ(picture->height, 4U);
+  const auto pixelAt = [&](std::size_t x, std::size_t y) {
+    return picture->pixels.substr((y * 5 + x) * 4, 4);
+  };
+  EXPECT_EQ(pixelAt(1, 2), std::string("\xff\x00\x00\xff", 4));
+  EXPECT_EQ(pixelAt(3, 1), std::string("\xff\x00\x00\xff", 4));
+  EXPECT_NE(pixelAt(0, 0), std::string("\xff\x00\x00\xff", 4));
+
+  const PngDifference same = PngDifference::between(mxcli::encodePng(actual), mxcli::encodePng(actual));
+  EXPECT_EQ(same.differingPixels, 0U);
+  EXPECT_FALSE(same.box);
+}
+
+TEST(CliPngDifference, SaysWhatCannotBeCompared) {
+  const std::string png = mxcli::encodePng(greyImage(3, 3));
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    PngDifference::Outcome outcome;
+    const char* why;
+  } cases[] = {
+      {"sizes", png, mxcli::encodePng(greyImage(3, 4)), PngDifference::Outcome::DifferentSizes, ""},
+      {"corrupt master", "not a picture", png, PngDifference::Outcome::Undecodable, "the master cannot"},
+      {"truncated actual", png, png.substr(0, png.size() / 2), PngDifference::Outcome::Undecodable,
+       "the actual output cannot"},
+      {"empty actual", png, "", PngDifference::Outcome::Undecodable, "the actual output cannot"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const PngDifference difference = PngDifference::between(test.master, test.actual);
+    EXPECT_EQ(difference.outcome, test.outcome);
+    EXPECT_EQ(difference.why.rfind(test.why, 0), 0U) << difference.why;
+    EXPECT_TRUE(difference.picture.empty());
+  }
+  const PngDifference sizes = PngDifference::between(png, mxcli::encodePng(greyImage(3, 4)));
+  EXPECT_EQ(sizes.actualHeight, 4U);
+  EXPECT_EQ(sizes.masterHeight, 3U);
+}
+
+TEST(CliHtmlReport, PngFailuresShowBothPicturesAndTheirDifference) {
+  TempWorkspace workspace;
+  mxcli::RgbaImage actual = greyImage(4, 3);
+  paint(actual, 2, 1);
+  workspace.writeFile("Masters/chart.png", mxcli::encodePng(greyImage(4, 3)));
+  workspace.writeFile("out/chart.png", mxcli::encodePng(actual));
+  workspace.writeFile("Masters/broken.png", "not a picture");
+  workspace.writeFile("out/broken.png", "not a picture either");
+  ReviewModel model;
+  model.folder = workspace.path();
+  const auto pngFailure = [](const std::string& name) {
+    return ReviewResult{
+        "../suite/t.spec", "html-png", "fail", "Masters/" + name, "out/" + name, "", "", 0, {}};
+  };
+  model.results = {pngFailure("chart.png"), pngFailure("broken.png"), pngFailure("gone.png")};
+
+  HtmlReport(model).write(workspace.path() + "/report");
+
+  const std::string page = workspace.readFile("report/index.html");
+  EXPECT_NE(page.find("1 of 12 pixels differ, within x 2&ndash;2, y 1&ndash;1"), std::string::npos) << page;
+  for (const char* picture : {"0-master.png", "0-actual.png", "0-difference.png"}) {
+    SCOPED_TRACE(picture);
+    EXPECT_NE(page.find(std::string("<img src=\"pictures/") + picture + "\""), std::string::npos);
+    EXPECT_TRUE(workspace.exists(std::string("report/pictures/") + picture));
+  }
+  EXPECT_EQ(workspace.readFile("report/pictures/0-master.png"), workspace.readFile("Masters/chart.png"));
+  EXPECT_NE(page.find("the master cannot be decoded"), std::string::npos);
+  EXPECT_NE(page.find("cannot read " + workspace.path() + "/Masters/gone.png"), std::string::npos);
+}
+
+TEST(CliReportCommand, RendersResultsAndRefusesWhatCannotBeReadOrWritten) {
+  TempWorkspace workspace;
+  workspace.writeFile("run.json",
+                      resultsOf({{"../suite/a.spec", {failure("../suite/Masters/a.html", "a\n", "b\n")}}}));
+  workspace.writeFile("file", "");
+  const mxcli::FormatCatalogue none({});
+
+  const CliRun rendered = runCli({"report", "html", "run.json"}, none);
+  EXPECT_EQ(rendered.status, 0) << rendered.err;
+  EXPECT_EQ(rendered.out, "HTML report written: html/index.html\n");
+  EXPECT_NE(workspace.readFile("html/index.html").find("1 failure in 1 group"), std::string::npos);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } refused[] = {
+      {{"report", "html"}, "report needs a folder and at least one JSON results file"},
+      {{"report", "html", "missing.json"},
+       "cannot read the results 'missing.json': cannot read missing.json"},
+      {{"report", "html", "file"}, "cannot read the results 'file': [json.exception"},
+      {{"report", "file/html", "run.json"}, "cannot write the HTML report 'file/html': "},
+      {{"report", "--colour", "html", "run.json"}, "unknown option '--colour' of report"},
+  };
+  for (const auto& test : refused) {
+    SCOPED_TRACE(test.arguments[1]);
+    const CliRun run = runCli(test.arguments, none);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(test.says), std::string::npos) << run.err;
+  }
+}
+
+TEST(CliVerifyReport, TheDemoRunWritesItsReportAndTheJUnitReportLinksToIt) {
+  const char* executable = std::getenv("MXDIFF_EXE");
+  ASSERT_NE(executable, nullptr);
+  TempWorkspace workspace;
+  const std::string report = workspace.path() + "/html";
+  const std::vector<std::string> demo = {"verify",           "-C", kDemoRun,    "--python",
+                                         "/usr/bin/python3", "-f", kDemoFormats};
+  std::vector<std::string> arguments = demo;
+  arguments.insert(arguments.end(),
+                   {"--report", report, "--junit", workspace.path() + "/junit.xml", "../suite"});
+
+  const Finished run = runExecutable(executable, arguments);
+
+  const std::string formats = runExecutable(executable, {"formats"}).out;
+  if (formats.find('\n') + 1 != formats.size()) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string page = workspace.readFile("html/index.html");
+    EXPECT_NE(page.find("<del>773,150</del>"), std::string::npos);
+    EXPECT_NE(page.find("<ins>1,527,060</ins>"), std::string::npos);
+    EXPECT_NE(page.find("master line 12:24, actual line 12:24"), std::string::npos);
+    EXPECT_EQ(occurrences(workspace.readFile("junit.xml"), "[[ATTACHMENT|" + report + "/index.html]]"), 1U);
+  }
+
+  workspace.writeFile("file", "");
+  arguments = demo;
+  arguments.insert(arguments.end(), {"--report", workspace.path() + "/file", "../suite"});
+  const Finished refused = runExecutable(executable, arguments);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("cannot write the --report folder '" + workspace.path() +
+                             "/file': it is not a folder"),
+            std::string::npos)
+      << refused.err;
+}
+
+}  // namespace
