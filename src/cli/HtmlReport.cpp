@@ -334,7 +334,7 @@ class PageWriter {
       m_html += matched ? "<tr><td>" : "<tr class=\"zero\"><td>";
       text(rule.rule);
       m_html += "</td><td><code>";
-      text(withVisibleControls(rule.pattern));
+      text(withVisibleControls(bytesOfJsonSafeText(rule.pattern)));
       m_html += "</code></td><td>" + std::to_string(rule.masterMatches) + "</td><td>" +
                 std::to_string(rule.masterBytesRemoved) + "</td><td>" + std::to_string(rule.actualMatches) +
                 "</td><td>" + std::to_string(rule.actualBytesRemoved) + "</td></tr>\n";
@@ -427,7 +427,7 @@ class PageWriter {
       if (matches > 0) continue;
       const auto& [format, name, pattern] = rule;
       rows += "<tr><td>" + htmlEscape(format) + "</td><td>" + htmlEscape(name) + "</td><td><code>" +
-              htmlEscape(withVisibleControls(pattern)) + "</code></td></tr>\n";
+              htmlEscape(withVisibleControls(bytesOfJsonSafeText(pattern))) + "</code></td></tr>\n";
     }
     if (rows.empty()) return;
     m_html +=
