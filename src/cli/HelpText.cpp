@@ -4,6 +4,7 @@ namespace mxcli {
 
 const char* helpText() {
   return R"(Usage: mxdiff verify [options] TEST...
+       mxdiff report FOLDER RESULTS.json...
        mxdiff formats
        mxdiff --help | --version
 
@@ -13,6 +14,8 @@ file, whose folder holds the report's "Masters" folder, or a folder, which
 stands for every test file below it in sorted order. Actual outputs are read
 from ../webcontent/bi/<output folder type>/ relative to the current folder.
 mxdiff formats lists the formats with their engines and output folder types.
+mxdiff report writes the HTML report of the JSON results of a run (--json),
+or of the shards of one suite merged, into FOLDER/index.html.
 
 Options of verify:
   -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
@@ -39,6 +42,9 @@ Options of verify:
                         master), for CI servers
       --json FILE       write every result of the run to FILE as one JSON
                         document, for programs that review a run
+      --report DIR      write the HTML report of the run, for review in a
+                        browser, into DIR/index.html and files beside it;
+                        the JUnit report links each failure to it
       --normalized      write the normalized master and actual texts of each
                         failure after normalization beside the actual output,
                         as <actual>.normalized_master and .normalized_actual

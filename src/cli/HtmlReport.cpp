@@ -33,6 +33,8 @@ pre{white-space:pre-wrap;word-break:break-all;margin:0}
 del{background:#f99;text-decoration:line-through}ins{background:#9e9;text-decoration:none}
 tr.zero{color:#999}
 .command{background:#f4f4f4;padding:4px}
+.glance{display:flex;gap:2em;align-items:flex-start}.glance table.run{max-width:60%}
+table.masters{width:100%;table-layout:fixed}td code{word-break:break-all}
 .pictures img{max-width:30%;border:1px solid #ccc;margin-right:1%;image-rendering:pixelated}
 )";
 
@@ -144,7 +146,7 @@ class PageWriter {
                           : std::to_string(failed) + (failed == 1 ? " failure" : " failures") + " in " +
                                 std::to_string(groups.size()) + (groups.size() == 1 ? " group" : " groups") +
                                 " to review.";
-    m_html += "</p>\n<table class=\"run\"><tr><th>started</th><td>";
+    m_html += "</p>\n<div class=\"glance\"><table class=\"run\"><tr><th>started</th><td>";
     text(m_model.startTime);
     m_html += "</td></tr><tr><th>duration</th><td>" + seconds(m_model.durationSeconds);
     if (!m_model.shards.empty()) {
@@ -162,6 +164,7 @@ class PageWriter {
     }
     m_html += "</table>\n";
     counts();
+    m_html += "</div>\n";
   }
 
   static std::string seconds(double value) {
