@@ -333,6 +333,7 @@ TEST(CliReportCommand, RendersResultsAndRefusesWhatCannotBeReadOrWritten) {
   workspace.writeFile("run.json",
                       resultsOf({{"../suite/a.spec", {failure("../suite/Masters/a.html", "a\n", "b\n")}}}));
   workspace.writeFile("file", "");
+  fs::create_directories(workspace.path() + "/blocked/index.html");  // the page cannot replace a folder
   const mxcli::FormatCatalogue none({});
 
   const CliRun rendered = runCli({"report", "html", "run.json"}, none);
@@ -349,6 +350,8 @@ TEST(CliReportCommand, RendersResultsAndRefusesWhatCannotBeReadOrWritten) {
        "cannot read the results 'missing.json': cannot read missing.json"},
       {{"report", "html", "file"}, "cannot read the results 'file': [json.exception"},
       {{"report", "file/html", "run.json"}, "cannot write the HTML report 'file/html': "},
+      {{"report", "blocked", "run.json"},
+       "cannot write the HTML report 'blocked': cannot write blocked/index.html"},
       {{"report", "--colour", "html", "run.json"}, "unknown option '--colour' of report"},
   };
   for (const auto& test : refused) {
@@ -381,6 +384,16 @@ TEST(CliVerifyReport, TheDemoRunWritesItsReportAndTheJUnitReportLinksToIt) {
     EXPECT_NE(page.find("<ins>1,527,060</ins>"), std::string::npos);
     EXPECT_NE(page.find("master line 12:24, actual line 12:24"), std::string::npos);
     EXPECT_EQ(occurrences(workspace.readFile("junit.xml"), "[[ATTACHMENT|" + report + "/index.html]]"), 1U);
+
+    // A folder that takes files, but not the page: said, and the run fails to report.
+    fs::create_directories(workspace.path() + "/blocked/index.html");
+    arguments = demo;
+    arguments.insert(arguments.end(), {"--report", workspace.path() + "/blocked", "../suite"});
+    const Finished blocked = runExecutable(executable, arguments);
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_NE(blocked.err.find("mxdiff: cannot write the HTML report '" + workspace.path() + "/blocked': "),
+              std::string::npos)
+        << blocked.err;
   }
 
   workspace.writeFile("file", "");
