@@ -89,6 +89,12 @@ bool contentsDiffer(const std::string& kind) {
          kind == nameOf(ResultKind::NotEquivalent);
 }
 
+/// Whether --accept takes a result of the kind: one whose contents differ, or a new output.
+bool isAcceptable(const std::string& kind) {
+  return kind == nameOf(ResultKind::ContentsDiffer) || kind == nameOf(ResultKind::ContentsDifferNormalized) ||
+         kind == nameOf(ResultKind::NewOutput);
+}
+
 /// Failures that are reviewed together: one, or several with the same change.
 struct FailureGroup {
   std::vector<const ReviewResult*> members;
@@ -239,6 +245,7 @@ class PageWriter {
         "<th>first difference</th></tr>\n";
     for (const ReviewResult* member : group.members) masterRows(*member);
     m_html += "</table>\n";
+    // Members share a diff, so each differs in contents and can be accepted.
     if (group.members.size() > 1) {
       m_html += "<p>Accept the whole group:</p>";
       commandLine(acceptCommand(group.members));
@@ -280,10 +287,13 @@ class PageWriter {
                 ":" + std::to_string(place.actual.column);
     }
     m_html += "</td></tr>\n";
-    // An error of the library names no master that could be accepted.
-    if (result.kind == nameOf(ResultKind::Error)) return;
     m_html += "<tr><td colspan=\"4\">";
-    commandLine(acceptCommand({&result}));
+    if (isAcceptable(result.kind)) {
+      commandLine(acceptCommand({&result}));
+    } else {
+      m_html +=
+          "<p class=\"not-acceptable\">--accept takes only a difference in contents or a new output.</p>";
+    }
     m_html += "</td></tr>\n";
   }
 
