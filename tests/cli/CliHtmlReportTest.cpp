@@ -141,6 +141,10 @@ TEST(CliReviewModel, RefusesResultsThatCannotBeMergedNamingTheFile) {
 TEST(CliHtmlReport, FailuresWithTheSameChangeAtDifferentPlacesFormOneGroup) {
   const std::string q2 = "<td>Q2</td><td>773,150</td>";
   const std::string changedQ2 = "<td>Q2</td><td>773,510</td>";
+  mxcli::ResultRecord missingActual;
+  missingActual.format = "html";
+  missingActual.kind = mxcli::ResultKind::MissingActual;
+  missingActual.master = "../suite/Masters/d.html";
   const ReviewModel model = ReviewModel::merge(
       {{"run.json", resultsOf({
                         {"../suite/a.spec",
@@ -151,18 +155,22 @@ TEST(CliHtmlReport, FailuresWithTheSameChangeAtDifferentPlacesFormOneGroup) {
                                   "1\n2\n3\n4\n5\n6\n7\n8\n" + changedQ2 + "\n")}},
                         {"../suite/c.spec",
                          {failure("../suite/Masters/c.html", "head\n" + q2 + "\n", "head\n<td>Q3</td>\n")}},
+                        {"../suite/d.spec", {missingActual}},
                     })}});
 
   const std::string page = HtmlReport(model).page();
 
-  EXPECT_NE(page.find("3 failures in 2 groups"), std::string::npos) << page;
-  EXPECT_EQ(occurrences(page, "<section class=\"failure\">"), 2U);
+  EXPECT_NE(page.find("4 failures in 3 groups"), std::string::npos) << page;
+  EXPECT_EQ(occurrences(page, "<section class=\"failure\">"), 3U);
   EXPECT_EQ(occurrences(page, "2 failures with the same change"), 1U);
   // The group's diff is shown once, with its words marked.
   EXPECT_EQ(occurrences(page, "<ins>773,510</ins>"), 1U);
   EXPECT_NE(page.find("--accept --accept-only ../suite/Masters/a.html --accept-only ../suite/Masters/b.html"),
             std::string::npos);
   EXPECT_NE(page.find("--accept --accept-only ../suite/Masters/c.html</pre>"), std::string::npos);
+  // --accept would refuse a failure without a difference in contents: no command is offered.
+  EXPECT_EQ(page.find("--accept-only ../suite/Masters/d.html"), std::string::npos);
+  EXPECT_EQ(occurrences(page, "--accept takes only a difference in contents or a new output."), 1U);
 }
 
 TEST(CliHtmlReport, EscapesEveryTextOfTheResults) {
