@@ -7,10 +7,11 @@
 #include <system_error>
 
 #include "cli/AtomicFile.h"
+#include "cli/DiffTableHtml.h"
+#include "cli/HtmlText.h"
 #include "cli/JsonText.h"
 #include "cli/PngDifference.h"
 #include "cli/ResultRecord.h"
-#include "cli/WordDiff.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +39,6 @@ table.masters{width:100%;table-layout:fixed}td code{word-break:break-all}
 .pictures img{max-width:30%;border:1px solid #ccc;margin-right:1%;image-rendering:pixelated}
 )";
 
-/// Characters that need no quotes in a POSIX shell.
-bool isShellSafe(char character) {
-  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-         (character >= '0' && character <= '9') ||
-         std::string("@%+=:,./_-").find(character) != std::string::npos;
-}
-
 /// `pattern` with line breaks and tabs written as a pattern writes them (\n, \r, \t), so that they show.
 std::string withVisibleControls(const std::string& pattern) {
   std::string shown;
@@ -60,12 +54,6 @@ std::string withVisibleControls(const std::string& pattern) {
     }
   }
   return shown;
-}
-
-std::string commandText(const std::vector<std::string>& arguments) {
-  std::string text;
-  for (const std::string& argument : arguments) text += (text.empty() ? "" : " ") + shellQuoted(argument);
-  return text;
 }
 
 /// The console's words for the kind named `name` in the JSON report.
@@ -95,6 +83,16 @@ bool isAcceptable(const std::string& kind) {
          kind == nameOf(ResultKind::NewOutput);
 }
 
+/// The folder beside the page that holds the pictures of PNG failures.
+constexpr const char* kPictureFolder = "pictures";
+
+/// Makes `folder` and the folders above it when missing. Throws std::system_error naming it.
+void makeFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw std::system_error(error, "cannot make the folder " + folder.string());
+}
+
 /// Failures that are reviewed together: one, or several with the same change.
 struct FailureGroup {
   std::vector<const ReviewResult*> members;
@@ -120,8 +118,9 @@ std::vector<FailureGroup> groupFailures(const std::vector<ReviewResult>& results
 /// Builds the page as one string, appending as it goes.
 class PageWriter {
  public:
-  PageWriter(const ReviewModel& model, std::vector<HtmlReport::Picture>* pictures)
-      : m_model(model), m_pictures(pictures) {}
+  /// Pictures are written into `folder` as the page names them; with none, only named.
+  PageWriter(const ReviewModel& model, std::optional<fs::path> folder)
+      : m_model(model), m_folder(std::move(folder)) {}
 
   std::string page() {
     const std::vector<FailureGroup> groups = groupFailures(m_model.results);
@@ -159,13 +158,13 @@ class PageWriter {
       m_html += " (the longest of " + std::to_string(m_model.shards.size()) + " shards)";
     }
     m_html += "</td></tr><tr><th>suite</th><td>";
-    text(commandText(m_model.suiteRoots));
+    text(shellCommand(m_model.suiteRoots));
     m_html += "</td></tr><tr><th>folder</th><td><code>";
     text(m_model.folder);
     m_html += "</code></td></tr>";
     for (const std::vector<std::string>& commandLine : m_model.commandLines) {
       m_html += "<tr><th>command</th><td><code>";
-      text(commandText(commandLine));
+      text(shellCommand(commandLine));
       m_html += "</code></td></tr>";
     }
     m_html += "</table>\n";
@@ -223,7 +222,7 @@ class PageWriter {
       command.emplace_back("--accept-only");
       command.push_back(bytesOfJsonSafeText(member->master));
     }
-    return commandText(command);
+    return shellCommand(command);
   }
 
   void commandLine(const std::string& command) {
@@ -260,7 +259,7 @@ class PageWriter {
       text(first.detail);
       m_html += "</pre>\n";
     }
-    if (first.review.diff) diffTable(*first.review.diff, first.review.diffOfNormalizedTexts);
+    if (first.review.diff) m_html += diffTableHtml(*first.review.diff, first.review.diffOfNormalizedTexts);
     for (const ReviewResult* member : group.members) {
       if (isPng(member->master) && contentsDiffer(member->kind)) pictures(*member);
     }
@@ -295,47 +294,6 @@ class PageWriter {
           "<p class=\"not-acceptable\">--accept takes only a difference in contents or a new output.</p>";
     }
     m_html += "</td></tr>\n";
-  }
-
-  void diffTable(const TextDiff& diff, bool normalized) {
-    m_html += "<p class=\"differences\">" + std::to_string(diff.differences) +
-              (diff.differences == 1 ? " difference" : " differences") + " between the " +
-              (normalized ? "normalized texts" : "texts as stored") + ", by " + htmlEscape(diff.unit) + ".";
-    if (!diff.omittedWhy.empty()) {
-      m_html += " Omitted: " + std::to_string(diff.omittedDifferences) + " differences not shown (";
-      text(diff.omittedWhy);
-      m_html += ").";
-    }
-    m_html += "</p>\n<table class=\"diff\"><tr><th></th><th>master</th><th></th><th>actual</th></tr>\n";
-    const std::string unit = diff.unit;
-    for (const DiffRow& row : diff.rows) diffRow(row, unit);
-    m_html += "</table>\n";
-  }
-
-  static std::string lineNumber(const std::optional<std::size_t>& line) {
-    return "<td class=\"num\">" + (line ? std::to_string(*line) : std::string()) + "</td>";
-  }
-
-  void diffRow(const DiffRow& row, const std::string& unit) {
-    if (row.op == DiffRow::Op::Skipped) {
-      m_html += "<tr class=\"skipped\"><td colspan=\"4\">" + std::to_string(row.count) + " unchanged ";
-      text(unit);
-      m_html += "</td></tr>\n";
-      return;
-    }
-    std::string master = htmlEscape(row.master.value_or(std::string()));
-    std::string actual = htmlEscape(row.actual.value_or(std::string()));
-    if (row.op == DiffRow::Op::Changed) {
-      MarkedChange marked = markChangedWords(*row.master, *row.actual);
-      master = std::move(marked.master);
-      actual = std::move(marked.actual);
-    } else if (row.op == DiffRow::Op::Removed) {
-      master = "<del>" + master + "</del>";
-    } else if (row.op == DiffRow::Op::Added) {
-      actual = "<ins>" + actual + "</ins>";
-    }
-    m_html += std::string("<tr class=\"") + nameOf(row.op) + "\">" + lineNumber(row.masterLine) + "<td>" +
-              master + "</td>" + lineNumber(row.actualLine) + "<td>" + actual + "</td></tr>\n";
   }
 
   void ruleTable(const std::vector<RuleEffectRecord>& rules) {
@@ -373,7 +331,7 @@ class PageWriter {
     const std::optional<std::string> actual = master ? readOrSay(result.actual) : std::nullopt;
     if (!master || !actual) return;
     const PngDifference difference = PngDifference::between(*master, *actual);
-    const std::string prefix = "pictures/" + std::to_string(m_pictureCount++) + "-";
+    const std::string prefix = std::string(kPictureFolder) + "/" + std::to_string(m_pictureCount++) + "-";
     m_html += "<div class=\"pictures\"><p>";
     text(result.master);
     m_html += ": ";
@@ -411,7 +369,10 @@ class PageWriter {
 
   void picture(const std::string& name, const std::string& bytes, const std::string& what) {
     m_html += "<img src=\"" + htmlEscape(name) + "\" alt=\"" + what + "\" title=\"" + what + "\">";
-    if (m_pictures) m_pictures->push_back({name, bytes});
+    if (!m_folder) return;
+    if (!m_madePictureFolder) makeFolder(*m_folder / kPictureFolder);
+    m_madePictureFolder = true;
+    writeFileAtomically((*m_folder / name).string(), bytes);
   }
 
   void normalizationWarnings() {
@@ -471,44 +432,23 @@ class PageWriter {
   }
 
   const ReviewModel& m_model;
-  std::vector<HtmlReport::Picture>* m_pictures;
+  std::optional<fs::path> m_folder;
+  bool m_madePictureFolder = false;
   std::string m_html;
   std::size_t m_pictureCount = 0;
 };
 
 }  // namespace
 
-std::string shellQuoted(const std::string& argument) {
-  bool safe = !argument.empty();
-  for (const char character : argument) safe = safe && isShellSafe(character);
-  if (safe) return argument;
-  std::string quoted = "'";
-  for (const char character : argument)
-    quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
-  return quoted + "'";
-}
-
 HtmlReport::HtmlReport(const ReviewModel& model) : m_model(model) {}
 
-std::string HtmlReport::page() const { return render(nullptr); }
-
-std::string HtmlReport::render(std::vector<Picture>* pictures) const {
-  return PageWriter(m_model, pictures).page();
-}
+std::string HtmlReport::page() const { return PageWriter(m_model, std::nullopt).page(); }
 
 void HtmlReport::write(const std::string& folder) const {
-  std::vector<Picture> pictures;
-  const std::string html = render(&pictures);
-  const fs::path root(folder);
-  std::error_code error;
-  fs::create_directories(root, error);
-  if (error) throw std::system_error(error, "cannot make the folder " + folder);
-  if (!pictures.empty()) {
-    fs::create_directories(root / "pictures", error);
-    if (error) throw std::system_error(error, "cannot make the folder " + (root / "pictures").string());
-  }
-  for (const Picture& picture : pictures) writeFileAtomically((root / picture.name).string(), picture.bytes);
-  writeFileAtomically((root / "index.html").string(), html);
+  makeFolder(folder);
+  // Pictures are written as the page names them, so that none is held in memory for long.
+  const std::string html = PageWriter(m_model, fs::path(folder)).page();
+  writeFileAtomically((fs::path(folder) / "index.html").string(), html);
 }
 
 }  // namespace mxcli

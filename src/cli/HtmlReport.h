@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "cli/ReviewModel.h"
 
@@ -28,20 +27,8 @@ class HtmlReport {
   /// failures are read and compared, their pictures only named.
   std::string page() const;
 
-  /// A picture file the page shows, its name relative to the page, and its bytes.
-  struct Picture {
-    std::string name;
-    std::string bytes;
-  };
-
  private:
-  std::string render(std::vector<Picture>* pictures) const;
-
   const ReviewModel& m_model;
 };
-
-/// `argument` as a POSIX shell reads it back: as it is when it holds only
-/// safe characters, else in single quotes, with each ' written '\''.
-std::string shellQuoted(const std::string& argument);
 
 }  // namespace mxcli

@@ -3,6 +3,8 @@
 #include <dtl/dtl.hpp>
 #include <vector>
 
+#include "cli/HtmlText.h"
+
 namespace mxcli {
 namespace {
 
@@ -70,33 +72,6 @@ std::string markedHtml(Side side, const char* tag) {
 }
 
 }  // namespace
-
-std::string htmlEscape(std::string_view text) {
-  std::string html;
-  html.reserve(text.size());
-  for (const char byte : text) {
-    switch (byte) {
-      case '&':
-        html += "&amp;";
-        break;
-      case '<':
-        html += "&lt;";
-        break;
-      case '>':
-        html += "&gt;";
-        break;
-      case '"':
-        html += "&quot;";
-        break;
-      case '\'':
-        html += "&#39;";
-        break;
-      default:
-        html += byte;
-    }
-  }
-  return html;
-}
 
 MarkedChange markChangedWords(std::string_view master, std::string_view actual) {
   dtl::Diff<std::string_view, Words> script(splitWords(master), splitWords(actual));

@@ -17,7 +17,4 @@ struct MarkedChange {
 /// one word) and marks each stretch of changed words once.
 MarkedChange markChangedWords(std::string_view master, std::string_view actual);
 
-/// `text` with &, <, >, " and ' replaced by character references.
-std::string htmlEscape(std::string_view text);
-
 }  // namespace mxcli

@@ -12,6 +12,7 @@
 
 #include "CliRun.h"
 #include "cli/HtmlReport.h"
+#include "cli/HtmlText.h"
 #include "cli/JsonReport.h"
 #include "cli/PngDifference.h"
 #include "cli/ReviewJson.h"

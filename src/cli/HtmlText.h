@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mxcli {
+
+/// `text` with &, <, >, " and ' replaced by character references, safe in
+/// an element and in a quoted attribute.
+std::string htmlEscape(std::string_view text);
+
+/// `argument` as a POSIX shell reads it back: as it is when it holds only
+/// safe characters, else in single quotes, with each ' written '\''.
+std::string shellQuoted(const std::string& argument);
+
+/// `arguments` quoted and joined by blanks: a command line to copy into a shell.
+std::string shellCommand(const std::vector<std::string>& arguments);
+
+}  // namespace mxcli
