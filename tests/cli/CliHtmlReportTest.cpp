@@ -392,6 +392,15 @@ TEST(CliVerifyReport, TheDemoRunWritesItsReportAndTheJUnitReportLinksToIt) {
     EXPECT_NE(page.find("<del>773,150</del>"), std::string::npos);
     EXPECT_NE(page.find("<ins>1,527,060</ins>"), std::string::npos);
     EXPECT_NE(page.find("master line 12:24, actual line 12:24"), std::string::npos);
+    // Accepting writes no report: the accept command leaves out the options that write them.
+    const std::regex command("<pre class=\"command\">([^<]*)</pre>");
+    std::size_t commands = 0;
+    for (auto match = std::sregex_iterator(page.begin(), page.end(), command);
+         match != std::sregex_iterator(); ++match, ++commands) {
+      EXPECT_EQ((*match)[1].str().find("--report"), std::string::npos) << (*match)[1];
+      EXPECT_EQ((*match)[1].str().find("--junit"), std::string::npos) << (*match)[1];
+    }
+    EXPECT_EQ(commands, 1U);
     EXPECT_EQ(occurrences(workspace.readFile("junit.xml"), "[[ATTACHMENT|" + report + "/index.html]]"), 1U);
 
     // A folder that takes files, but not the page: said, and the run fails to report.
