@@ -34,11 +34,19 @@ TEST(CliCommandLine, CommandsAndHelp) {
       {{"verify", "suite"}, Command::Verify},
       {{"verify", "-f", "html", "--help", "suite"}, Command::Help},
       {{"verify", "-h"}, Command::Help},
+      {{"report", "html", "run.json"}, Command::Report},
+      {{"report", "--help"}, Command::Help},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));
     EXPECT_EQ(CommandLine::parse(row.arguments).command, row.expected);
   }
+}
+
+TEST(CliCommandLine, ReportTakesAFolderAndResultsFiles) {
+  const CommandLine line = CommandLine::parse({"report", "html", "1.json", "--", "-2.json"});
+  EXPECT_EQ(line.report.folder, "html");
+  EXPECT_EQ(line.report.results, (std::vector<std::string>{"1.json", "-2.json"}));
 }
 
 TEST(CliCommandLine, VerifyDefaults) {
@@ -137,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--json", "results.json"},
                   [](const mxcli::VerifyOptions& o) { return o.jsonPath; },
                   "results.json"},
+        OptionRow{"HtmlReport",
+                  {"--report=html"},
+                  [](const mxcli::VerifyOptions& o) { return o.reportPath; },
+                  "html"},
         OptionRow{"Flags", {"--accept", "--normalized"}, flags, "accept normalized"},
         OptionRow{"AcceptOnlyRepeated",
                   {"--accept", "--accept-only", "*/CSV/*", "--accept-only=*Budget*"},
@@ -178,6 +190,10 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"-f", "html", "verify"},
        "unknown option '-f' (options follow the command: mxdiff verify [options] TEST...)"},
       {{"formats", "extra"}, "formats takes no arguments"},
+      {{"report", "html"}, "report needs a folder and at least one JSON results file"},
+      {{"report", "html", "", "run.json"}, "report needs non-empty paths"},
+      {{"report", "-f", "html", "run.json"}, "unknown option '-f' of report"},
+      {{"verify", "--report=", "suite"}, "option '--report' needs a non-empty value"},
       {{"verify"}, "verify needs at least one test file or folder"},
       {{"verify", "--accept"}, "verify needs at least one test file or folder"},
       {{"verify", "--colour", "suite"}, "unknown option '--colour'"},
