@@ -36,7 +36,9 @@ tr.zero{color:#999}
 .command{background:#f4f4f4;padding:4px}
 .glance{display:flex;gap:2em;align-items:flex-start}.glance table.run{max-width:60%}
 table.masters{width:100%;table-layout:fixed}td code{word-break:break-all}
-.pictures img{max-width:30%;border:1px solid #ccc;margin-right:1%;image-rendering:pixelated}
+.pictures{display:flex;flex-wrap:wrap;gap:1em}.pictures p{flex-basis:100%;margin:0}
+.pictures figure{margin:0;width:30%}.pictures figcaption{color:#666}
+.pictures img{width:100%;border:1px solid #ccc;image-rendering:pixelated}
 )";
 
 /// `pattern` with line breaks and tabs written as a pattern writes them (\n, \r, \t), so that they show.
@@ -368,7 +370,8 @@ class PageWriter {
   }
 
   void picture(const std::string& name, const std::string& bytes, const std::string& what) {
-    m_html += "<img src=\"" + htmlEscape(name) + "\" alt=\"" + what + "\" title=\"" + what + "\">";
+    m_html += "<figure><img src=\"" + htmlEscape(name) + "\" alt=\"" + what + "\"><figcaption>" + what +
+              "</figcaption></figure>";
     if (!m_folder) return;
     if (!m_madePictureFolder) makeFolder(*m_folder / kPictureFolder);
     m_madePictureFolder = true;
@@ -411,6 +414,9 @@ class PageWriter {
   }
 
   void otherResults() {
+    if (std::all_of(m_model.results.begin(), m_model.results.end(),
+                    [](const ReviewResult& result) { return result.needsReview(); }))
+      return;
     m_html +=
         "<h2>Other results</h2>\n<table class=\"others\"><tr><th>result</th><th>format</th><th>test</th>"
         "<th>master</th><th>reason</th></tr>\n";
