@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "CliRun.h"
+#include "cli/DiffTableHtml.h"
 #include "cli/HtmlReport.h"
 #include "cli/HtmlText.h"
 #include "cli/JsonReport.h"
@@ -234,6 +235,39 @@ TEST(CliWordDiff, MarksOnlyTheChangedWordsEscaped) {
     const mxcli::MarkedChange marked = mxcli::markChangedWords(test.master, test.actual);
     EXPECT_EQ(marked.master, test.markedMaster);
     EXPECT_EQ(marked.actual, test.markedActual);
+  }
+}
+
+TEST(CliDiffTableHtml, ShowsEachKindOfRowAndWhatWasLeftOut) {
+  using Op = mxcli::DiffRow::Op;
+  mxcli::TextDiff diff;
+  diff.unit = "lines";
+  diff.differences = 345;
+  diff.omittedDifferences = 145;
+  diff.omittedWhy = "the first 200 of 345 differences are shown";
+  diff.rows = {{Op::Skipped, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 5},
+               {Op::Same, "keep", "keep", 6, 6, 0},
+               {Op::Removed, "<old>", std::nullopt, 7, std::nullopt, 0},
+               {Op::Added, std::nullopt, "new", std::nullopt, 7, 0},
+               {Op::Changed, "x 1", "x 2", 8, 8, 0}};
+
+  const std::string html = mxcli::diffTableHtml(diff, false);
+
+  for (const char* shown : {
+           "345 differences between the texts as stored, by lines. Left out: the first 200 of 345 "
+           "differences are shown.",
+           "<tr class=\"skipped\"><td colspan=\"4\">5 unchanged lines</td></tr>",
+           "<tr class=\"same\"><td class=\"num\">6</td><td>keep</td><td "
+           "class=\"num\">6</td><td>keep</td></tr>",
+           "<tr class=\"removed\"><td class=\"num\">7</td><td><del>&lt;old&gt;</del></td><td "
+           "class=\"num\"></td>"
+           "<td></td></tr>",
+           "<tr class=\"added\"><td class=\"num\"></td><td></td><td "
+           "class=\"num\">7</td><td><ins>new</ins></td></tr>",
+           "<td>x <del>1</del></td><td class=\"num\">8</td><td>x <ins>2</ins></td>",
+       }) {
+    SCOPED_TRACE(shown);
+    EXPECT_NE(html.find(shown), std::string::npos) << html;
   }
 }
 
