@@ -215,7 +215,23 @@ class PageWriter {
   void failures(const std::vector<FailureGroup>& groups) {
     if (groups.empty()) return;
     m_html += "<h2>Failures</h2>\n";
-    for (const FailureGroup& group : groups) failureGroup(group);
+    // With many failures, a list to go from one to the next.
+    if (groups.size() > 1) {
+      m_html += "<ol class=\"index\">";
+      for (std::size_t index = 0; index < groups.size(); ++index) {
+        const FailureGroup& group = groups[index];
+        m_html += "<li><a href=\"#failure-" + std::to_string(index + 1) + "\">";
+        text(heading(*group.members.front()) + ": " + group.members.front()->master);
+        if (group.members.size() > 1) m_html += " and " + std::to_string(group.members.size() - 1) + " more";
+        m_html += "</a></li>";
+      }
+      m_html += "</ol>\n";
+    }
+    for (std::size_t index = 0; index < groups.size(); ++index) failureGroup(groups[index], index + 1);
+  }
+
+  static std::string heading(const ReviewResult& result) {
+    return kindWords(result.kind) + ": " + result.format.value_or(std::string());
   }
 
   std::string acceptCommand(const std::vector<const ReviewResult*>& members) const {
@@ -233,10 +249,10 @@ class PageWriter {
     m_html += "</pre>\n";
   }
 
-  void failureGroup(const FailureGroup& group) {
+  void failureGroup(const FailureGroup& group, std::size_t number) {
     const ReviewResult& first = *group.members.front();
-    m_html += "<section class=\"failure\"><h3>";
-    text(kindWords(first.kind) + ": " + first.format.value_or(std::string()));
+    m_html += "<section class=\"failure\" id=\"failure-" + std::to_string(number) + "\"><h3>";
+    text(heading(first));
     m_html += "</h3>\n";
     if (group.members.size() > 1) {
       m_html += "<p>" + std::to_string(group.members.size()) + " failures with the same change:</p>\n";

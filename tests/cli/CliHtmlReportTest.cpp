@@ -163,7 +163,11 @@ TEST(CliHtmlReport, FailuresWithTheSameChangeAtDifferentPlacesFormOneGroup) {
   const std::string page = HtmlReport(model).page();
 
   EXPECT_NE(page.find("4 failures in 3 groups"), std::string::npos) << page;
-  EXPECT_EQ(occurrences(page, "<section class=\"failure\">"), 3U);
+  EXPECT_EQ(occurrences(page, "<section class=\"failure\" id=\"failure-"), 3U);
+  EXPECT_NE(
+      page.find("<a href=\"#failure-1\">contents differ after normalization: html: ../suite/Masters/a.html "
+                "and 1 more</a>"),
+      std::string::npos);
   EXPECT_EQ(occurrences(page, "2 failures with the same change"), 1U);
   // The group's diff is shown once, with its words marked.
   EXPECT_EQ(occurrences(page, "<ins>773,510</ins>"), 1U);
