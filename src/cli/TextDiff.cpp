@@ -13,10 +13,8 @@ namespace {
 // Unchanged units shown on each side of a change.
 constexpr std::size_t kContext = 3;
 // Lines longer than this make a text compared by tokens, and so does a
-// text of one line longer than kLongSingleLine: a page whose line breaks
-// normalization removed.
+// text of one line: a page whose line breaks normalization removed.
 constexpr std::size_t kLongLine = 400;
-constexpr std::size_t kLongSingleLine = 120;
 // Units of each text compared after their common beginning and end are set
 // aside; dtl's cost grows with their product in the worst case.
 constexpr std::size_t kMaxComparedUnits = 200000;
@@ -42,10 +40,13 @@ Units splitLines(std::string_view text) {
   return lines;
 }
 
-bool hasLongLine(std::string_view text) {
-  if (text.find('\n') == std::string_view::npos) return text.size() > kLongSingleLine;
+/// Whether a text is one line, or has a line longer than kLongLine: a diff
+/// by lines would show it as one changed row.
+bool readsByTokens(std::string_view text) {
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string_view::npos || firstEnd + 1 == text.size()) return true;
   std::size_t start = 0;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
+  for (std::size_t end = firstEnd; end != std::string_view::npos; end = text.find('\n', start)) {
     if (end - start > kLongLine) return true;
     start = end + 1;
   }
@@ -215,7 +216,7 @@ const char* nameOf(DiffRow::Op op) {
 
 TextDiff TextDiff::between(std::string_view masterText, std::string_view actualText) {
   TextDiff diff;
-  const bool byTokens = hasLongLine(masterText) || hasLongLine(actualText);
+  const bool byTokens = readsByTokens(masterText) || readsByTokens(actualText);
   diff.unit = byTokens ? "tokens" : "lines";
   const Units master = byTokens ? splitTokens(masterText) : splitLines(masterText);
   const Units actual = byTokens ? splitTokens(actualText) : splitLines(actualText);
@@ -240,7 +241,10 @@ TextDiff TextDiff::between(std::string_view masterText, std::string_view actualT
   const Units actualMiddle(actual.begin() + static_cast<std::ptrdiff_t>(head),
                            actual.begin() + static_cast<std::ptrdiff_t>(actualEnd));
   dtl::Diff<std::string_view, Units> script(masterMiddle, actualMiddle);
+  // Past dtl's bound on the work it records, the rest of the stretch is
+  // one change: a longer diff than the shortest, but never a stalled run.
   script.onHuge();
+  script.onUnserious();
   script.compose();
 
   RowBuilder rows(diff, !byTokens);
