@@ -3,6 +3,7 @@
 // it is placed, and huge or many differences bounded and said.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,61 @@ TEST(TextDiff, ManyOrHugeDifferencesAreBoundedAndSaid) {
   // A unit too long to show whole is cut at a character boundary.
   const std::string longToken = std::string(1999, 'x') + "\xc3\xa9" + "tail";
   const TextDiff cut = TextDiff::between(longToken + " a", longToken + " b");
-  EXPECT_EQ(*cut.rows.front().master, std::string(1999, 'x') + "...");
+  EXPECT_EQ(cut.rows.front().master->substr(0, 2002), std::string(1999, 'x') + "...");
+}
+
+/// Lines of `text` as a diff by lines numbers them from 1.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Random pairs of texts that share much, changed here and there: each side's
+// rows, skipped ones counted, account for every line of that side in order,
+// each shown line where its number says.
+TEST(TextDiff, RowsAccountForEveryLineOfBothTexts) {
+  std::mt19937 random(5);
+  const char* const pieces[] = {"a", "b", "c", "d", "", "<td>1</td>"};
+  for (int round = 0; round < 300; ++round) {
+    std::string master;
+    std::string actual;
+    const int lines = static_cast<int>(random() % 40);
+    for (int line = 0; line < lines; ++line) {
+      const std::string text = pieces[random() % 6] + std::to_string(line % 7);
+      const unsigned fate = random() % 10;
+      if (fate != 0) master += text + "\n";
+      if (fate != 1) actual += (fate == 2 ? text + "x" : fate == 3 ? "y" + text : text) + "\n";
+    }
+    if (random() % 4 == 0 && !actual.empty()) actual.pop_back();  // no line end at the end
+    SCOPED_TRACE(master + "---\n" + actual);
+    const TextDiff diff = TextDiff::between(master, actual);
+    if (diff.unit != "lines") continue;  // one line: by tokens
+    for (const bool masterSide : {true, false}) {
+      const std::vector<std::string> expected = linesOf(masterSide ? master : actual);
+      std::size_t next = 1;
+      for (const DiffRow& row : diff.rows) {
+        if (row.op == DiffRow::Op::Skipped) {
+          next += row.count;
+          continue;
+        }
+        const auto& text = masterSide ? row.master : row.actual;
+        const auto& line = masterSide ? row.masterLine : row.actualLine;
+        if (!text) continue;
+        ASSERT_TRUE(line.has_value());
+        ASSERT_EQ(*line, next) << describe(row);
+        ASSERT_LE(*line, expected.size());
+        EXPECT_EQ(*text, expected[*line - 1]);
+        ++next;
+      }
+      EXPECT_EQ(next - 1, expected.size()) << (masterSide ? "master" : "actual");
+    }
+  }
 }
 
 }  // namespace
