@@ -287,10 +287,12 @@ TextDiff TextDiff::between(std::string_view master, std::string_view actual) {
   const Units masterUnits = cutter.split(masterMiddle, kMaxComparedUnits + 1);
   const Units actualUnits = cutter.split(actualMiddle, kMaxComparedUnits + 1);
   const bool cutShort = masterUnits.size() > kMaxComparedUnits || actualUnits.size() > kMaxComparedUnits;
-  const Units masterCompared(masterUnits.begin(),
-                             masterUnits.begin() + std::min(masterUnits.size(), kMaxComparedUnits));
-  const Units actualCompared(actualUnits.begin(),
-                             actualUnits.begin() + std::min(actualUnits.size(), kMaxComparedUnits));
+  const Units masterCompared(
+      masterUnits.begin(),
+      masterUnits.begin() + static_cast<std::ptrdiff_t>(std::min(masterUnits.size(), kMaxComparedUnits)));
+  const Units actualCompared(
+      actualUnits.begin(),
+      actualUnits.begin() + static_cast<std::ptrdiff_t>(std::min(actualUnits.size(), kMaxComparedUnits)));
   if (cutShort) {
     diff.omittedWhy = "only the first " + std::to_string(kMaxComparedUnits) + " " + diff.unit +
                       " of the changed stretch were compared";
