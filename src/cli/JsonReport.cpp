@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -65,8 +66,12 @@ class RuleMatchTotals {
  public:
   void add(const std::string& format, const Review& review) {
     for (const RuleMatchCount& count : review.ruleMatches) {
-      const auto [found, isNew] = m_indexes.try_emplace({format, count.rule, count.pattern}, m_totals.size());
-      if (isNew) m_totals.push_back({format, count.rule, count.pattern, 0});
+      // Found without copying the texts: every pass of the run names the same rules.
+      auto found = m_indexes.find(std::tie(format, count.rule, count.pattern));
+      if (found == m_indexes.end()) {
+        found = m_indexes.emplace(std::make_tuple(format, count.rule, count.pattern), m_totals.size()).first;
+        m_totals.push_back({format, count.rule, count.pattern, 0});
+      }
       m_totals[found->second].matches += count.matches;
     }
   }
@@ -90,7 +95,7 @@ class RuleMatchTotals {
     std::uint64_t matches;
   };
   std::vector<Total> m_totals;
-  std::map<std::tuple<std::string, std::string, std::string>, std::size_t> m_indexes;
+  std::map<std::tuple<std::string, std::string, std::string>, std::size_t, std::less<>> m_indexes;
 };
 
 }  // namespace
@@ -140,7 +145,7 @@ std::string JsonReport::document() const {
         entry.kind == nameOf(ResultKind::Pass))
       warnings.push_back(
           normalizationWarning(entry.test, *entry.format, entry.master, entry.actual, *entry.review.sizes));
-    const Json review = toJson(entry.review);
+    const Json review = failureJson(entry.review);
     byKind[entry.kind] = byKind[entry.kind].get<std::size_t>() + 1;
     if (entry.format) {
       Json& counts = byFormat[jsonSafeText(*entry.format)];

@@ -72,10 +72,19 @@ void PairReviewer::addRecorded(Review& review, const MxDiffNormalizationRecorder
       comparison.masterBytes, removedBytes(comparison.masterBytes, comparison.masterNormalizedBytes),
       comparison.actualBytes, removedBytes(comparison.actualBytes, comparison.actualNormalizedBytes)};
   for (std::size_t rule = 0; rule < comparison.matches.size(); ++rule) {
-    const MxDiffNormalizationPattern* pattern = comparison.rules[rule];
-    review.ruleMatches.push_back(
-        {ruleName(pattern), jsonSafeText(pattern->getPatternText()), comparison.matches[rule]});
+    RuleMatchCount count = countOf(comparison.rules[rule]);
+    count.matches = comparison.matches[rule];
+    review.ruleMatches.push_back(std::move(count));
   }
+}
+
+const RuleMatchCount& PairReviewer::countOf(const MxDiffNormalizationPattern* rule) {
+  // Every pass of a run names the same few rules: their texts are made once,
+  // and made again should another rule come to live at the same address.
+  KnownRule& known = m_knownRules[rule];
+  if (known.count.pattern.empty() || known.pattern != rule->getPatternText())
+    known = {rule->getPatternText(), {ruleName(rule), jsonSafeText(rule->getPatternText()), 0}};
+  return known.count;
 }
 
 void PairReviewer::reviewPass(ResultRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "cli/ResultRecord.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
@@ -33,9 +34,16 @@ class PairReviewer {
   /// The recorded comparison of the record's pair, if the library recorded one.
   std::optional<MxDiffNormalizationRecorder::Comparison> comparisonOf(const ResultRecord& record);
   /// Sizes and rule counts of a recorded comparison.
-  static void addRecorded(Review& review, const MxDiffNormalizationRecorder::Comparison& comparison);
+  void addRecorded(Review& review, const MxDiffNormalizationRecorder::Comparison& comparison);
+  /// The rule's name and pattern, with no matches.
+  const RuleMatchCount& countOf(const MxDiffNormalizationPattern* rule);
 
   MxDiffNormalizationRecorder m_recorder;
+  struct KnownRule {
+    std::string pattern;  ///< as the rule gives it
+    RuleMatchCount count;
+  };
+  std::unordered_map<const MxDiffNormalizationPattern*, KnownRule> m_knownRules;
 };
 
 }  // namespace mxcli

@@ -81,14 +81,26 @@ Json sideJson(std::size_t matches, std::int64_t bytesRemoved) {
 
 }  // namespace
 
-Json toJson(const Review& review) {
-  Json rules = Json::array();
+Json failureJson(const Review& review) {
+  Json rules;
   for (const RuleEffectRecord& rule : review.rules) {
     rules.push_back({{"rule", rule.rule},
                      {"pattern", rule.pattern},
                      {"master", sideJson(rule.masterMatches, rule.masterBytesRemoved)},
                      {"actual", sideJson(rule.actualMatches, rule.actualBytesRemoved)}});
   }
+  Json first;
+  if (review.firstDifference) {
+    first = {{"master", placeJson(review.firstDifference->master)},
+             {"actual", placeJson(review.firstDifference->actual)}};
+  }
+  return {{"first_difference", std::move(first)},
+          {"diff", review.diff ? diffJson(*review.diff, review.diffOfNormalizedTexts) : Json()},
+          {"rules", std::move(rules)}};
+}
+
+Json toJson(const Review& review) {
+  Json json = failureJson(review);
   Json matches = Json::array();
   for (const RuleMatchCount& count : review.ruleMatches)
     matches.push_back({{"rule", count.rule}, {"pattern", count.pattern}, {"matches", count.matches}});
@@ -99,16 +111,9 @@ Json toJson(const Review& review) {
              {"actual_bytes", review.sizes->actualBytes},
              {"actual_removed", review.sizes->actualRemoved}};
   }
-  Json first;
-  if (review.firstDifference) {
-    first = {{"master", placeJson(review.firstDifference->master)},
-             {"actual", placeJson(review.firstDifference->actual)}};
-  }
-  return {{"first_difference", std::move(first)},
-          {"diff", review.diff ? diffJson(*review.diff, review.diffOfNormalizedTexts) : Json()},
-          {"rules", review.rules.empty() ? Json() : std::move(rules)},
-          {"sizes", std::move(sizes)},
-          {"rule_matches", std::move(matches)}};
+  json["sizes"] = std::move(sizes);
+  json["rule_matches"] = std::move(matches);
+  return json;
 }
 
 Review reviewFromJson(const Json& json) {

@@ -6,7 +6,10 @@
 
 namespace mxcli {
 
-/// The review of a result as the JSON report writes it, and back (for the
+/// What a result of the JSON report says of its failure: its
+/// "first_difference", "diff" and "rules", each null when unknown.
+nlohmann::ordered_json failureJson(const Review& review);
+/// The whole review, also its sizes and rule matches, and back (for the
 /// worker processes, which send their results to the command as text).
 nlohmann::ordered_json toJson(const Review& review);
 /// Raises nlohmann::json::exception for a document that toJson did not write.

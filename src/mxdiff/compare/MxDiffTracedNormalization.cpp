@@ -73,14 +73,19 @@ std::u16string plainText(const icu::UnicodeString& text) {
 MxDiffTextPosition MxDiffTextPosition::of(std::string_view text, std::size_t offset) {
   MxDiffTextPosition position;
   const std::size_t end = std::min(offset, text.size());
+  std::size_t continuationsDue = 0;  // of the character whose lead byte came last
   for (std::size_t at = 0; at < end; ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (continuation && continuationsDue > 0) {
+      --continuationsDue;
+      continue;
+    }
+    continuationsDue = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
     if (byte == '\n') {
       ++position.line;
       position.column = 1;
-    } else if ((byte & 0xC0) != 0x80 || at == 0 || static_cast<unsigned char>(text[at - 1]) < 0x80) {
-      // Continuation bytes belong to the character before them, unless
-      // nothing they could continue precedes them.
+    } else {
       ++position.column;
     }
   }
