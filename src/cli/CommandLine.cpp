@@ -71,11 +71,16 @@ void setJobs(VerifyOptions& options, const std::string& value) {
 }
 
 void setShard(VerifyOptions& options, const std::string& value) {
+  options.shardFromEnvironment = value == "auto";
+  if (options.shardFromEnvironment) {
+    options.shard = {};
+    return;
+  }
   const std::string::size_type slash = value.find('/');
   const std::optional<std::size_t> count =
       slash == std::string::npos ? std::nullopt : countIn(value.substr(slash + 1), kMaxCount);
   const std::optional<std::size_t> index = count ? countIn(value.substr(0, slash), *count) : std::nullopt;
-  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N, not '" + value + "'");
+  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N or 'auto', not '" + value + "'");
   options.shard = {*index, *count};
 }
 

@@ -28,9 +28,10 @@ struct VerifyOptions {
   bool dryRun = false;
   std::optional<std::string> python;                  ///< --python
   std::optional<std::chrono::seconds> scriptTimeout;  ///< --script-timeout
-  std::size_t jobs = 1;            ///< -j: worker processes; 1 verifies in the command's own process
-  TestShard shard;                 ///< --shard; 1/1 keeps every test
-  std::vector<std::string> tests;  ///< test files and folders, as given
+  std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
+  TestShard shard;                    ///< --shard; 1/1 keeps every test
+  bool shardFromEnvironment = false;  ///< --shard auto: the CI system's variables say the shard
+  std::vector<std::string> tests;     ///< test files and folders, as given
   /// --new-outputs: what becomes of outputs that no master checks
   NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
 };

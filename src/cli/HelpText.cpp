@@ -62,9 +62,11 @@ Options of verify:
   -j, --jobs N          verify in N worker processes, or one per core with
                         auto; output, summary and JUnit report are the same
                         as with one process; default: 1
-      --shard K/N       verify only the K-th of N slices of the sorted tests
+      --shard K/N|auto  verify only the K-th of N slices of the sorted tests
                         (the tests at positions K, K+N, K+2N, ...), to split
-                        a suite across machines
+                        a suite across machines; auto takes K and N from the
+                        variables of Bazel, GitLab, CircleCI, Buildkite or a
+                        Kubernetes Indexed Job (with MXDIFF_SHARD_COUNT)
       --new-outputs fail|warn|ignore
                         an output that a report's master pattern matches but
                         that no master checks is a failure (fail, default),

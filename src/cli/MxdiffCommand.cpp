@@ -12,6 +12,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/EnvironmentShard.h"
 #include "cli/HelpText.h"
 #include "cli/MasterAcceptor.h"
 #include "cli/PythonCommand.h"
@@ -303,8 +304,11 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
         return kAllPassed;
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
-      case CommandLine::Command::Verify:
-        return verify(arguments, line.verify, catalogue, console);
+      case CommandLine::Command::Verify: {
+        VerifyOptions options = line.verify;
+        if (options.shardFromEnvironment) options.shard = autoShard(console.environment, console.err);
+        return verify(arguments, options, catalogue, console);
+      }
     }
   } catch (const StartupError& error) {
     console.out.flush();

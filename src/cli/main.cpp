@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   console.outIsTerminal = isatty(STDOUT_FILENO) != 0;
   console.noColor = std::getenv("NO_COLOR") != nullptr;
   console.width = console.outIsTerminal ? terminalWidth() : 80;
+  console.environment = mxcli::processEnvironment();
   console.whyOutFailed = [&] {
     return standardOutput.error() == 0 ? std::string() : std::string(std::strerror(standardOutput.error()));
   };

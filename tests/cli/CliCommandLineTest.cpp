@@ -92,6 +92,9 @@ const auto jobs = [](const mxcli::VerifyOptions& o) { return std::to_string(o.jo
 const auto shard = [](const mxcli::VerifyOptions& o) {
   return std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
 };
+const auto shardOrAuto = [](const mxcli::VerifyOptions& o) {
+  return shard(o) + (o.shardFromEnvironment ? " auto" : "");
+};
 const auto scriptTimeout = [](const mxcli::VerifyOptions& o) {
   return o.scriptTimeout ? std::to_string(o.scriptTimeout->count()) : std::string("unset");
 };
@@ -151,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"JobsForEveryCore", {"-j", "auto"}, jobs, std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
         OptionRow{"Shard", {"--shard", "2/5"}, shard, "2/5"},
         OptionRow{"LastShard", {"--shard=12/12"}, shard, "12/12"},
+        OptionRow{"ShardFromEnvironment", {"--shard=2/3", "--shard", "auto"}, shardOrAuto, "1/1 auto"},
+        OptionRow{"ShardAfterAuto", {"--shard", "auto", "--shard", "2/3"}, shardOrAuto, "2/3"},
         OptionRow{"NewOutputsWarn", {"--new-outputs", "warn"}, newOutputs, "warn"},
         OptionRow{"NewOutputsIgnore", {"--new-outputs=ignore"}, newOutputs, "ignore"},
         OptionRow{"NewOutputsFail", {"--new-outputs=warn", "--new-outputs", "fail"}, newOutputs, "fail"},
@@ -203,12 +208,12 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "-j", "99999999999999999999", "suite"},
        "-j needs a number of processes from 1 to 1024 or 'auto', not '99999999999999999999'"},
       {{"verify", "suite", "-j"}, "option '-j' needs a value"},
-      {{"verify", "--shard", "0/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '0/3'"},
-      {{"verify", "--shard", "4/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '4/3'"},
-      {{"verify", "--shard", "1/0", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/0'"},
-      {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '3'"},
-      {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '/3'"},
-      {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/3/5'"},
+      {{"verify", "--shard", "0/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '0/3'"},
+      {{"verify", "--shard", "4/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '4/3'"},
+      {{"verify", "--shard", "1/0", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '1/0'"},
+      {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '3'"},
+      {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '/3'"},
+      {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '1/3/5'"},
       {{"verify", "--script-timeout", "0", "suite"},
        "--script-timeout needs a whole number of seconds from 1 to 999999999, not '0'"},
       {{"verify", "--script-timeout", "1.5", "suite"},
@@ -219,7 +224,7 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
        "--script-timeout needs a whole number of seconds from 1 to 999999999, not '1000000000'"},
       {{"verify", "--script-timeout=", "suite"}, "option '--script-timeout' needs a non-empty value"},
       {{"verify", "--shard", "1/99999999999999999999", "suite"},
-       "--shard needs K/N with 1 <= K <= N, not '1/99999999999999999999'"},
+       "--shard needs K/N with 1 <= K <= N or 'auto', not '1/99999999999999999999'"},
       {{"verify", "--new-outputs", "skip", "suite"}, "--new-outputs needs fail, warn or ignore, not 'skip'"},
       {{"verify", "--new-outputs=", "suite"}, "option '--new-outputs' needs a non-empty value"},
   };

@@ -33,9 +33,10 @@ class CliVerify : public testing::Test {
     if (actual) m_workspace.writeFile("../webcontent/bi/" + typeName + "/" + name + extension, actual);
   }
 
-  CliRun verify(std::vector<std::string> arguments, CliTerminal terminal = {}) {
+  CliRun verify(std::vector<std::string> arguments, CliTerminal terminal = {},
+                const CliEnvironment& environment = {}) {
     arguments.insert(arguments.begin(), "verify");
-    return runCli(arguments, m_catalogue, terminal);
+    return runCli(arguments, m_catalogue, terminal, environment);
   }
 
   /// The verify calls the fake engines saw.
@@ -150,6 +151,27 @@ TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
     EXPECT_EQ(run.err, row.message + "\n");
     EXPECT_TRUE(m_log.empty()) << m_log.front();
   }
+}
+
+TEST_F(CliVerify, ShardAutoVerifiesTheSliceTheVariablesGiveOrNothingWhenTheyDisagree) {
+  writePair("a/First", ".txt", "v5DebugTXT", "x", "x");
+  writePair("b/Second", ".txt", "v5DebugTXT", "x", "x");
+  const std::vector<std::string> arguments = {"-f", "text", "--shard", "auto", "../suite"};
+
+  const CliRun second = verify(arguments, {}, {{"CI_NODE_INDEX", "2"}, {"CI_NODE_TOTAL", "2"}});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(verifyCalls(), std::vector<std::string>{"verify v5DebugTXT ../suite/b/Second.spec"});
+
+  m_log.clear();
+  const CliRun outOfRange = verify(arguments, {}, {{"CI_NODE_INDEX", "3"}, {"CI_NODE_TOTAL", "2"}});
+  EXPECT_EQ(outOfRange.status, 2);
+  EXPECT_EQ(outOfRange.out, "");
+  EXPECT_EQ(
+      outOfRange.err,
+      "mxdiff: --shard auto: CI_NODE_INDEX is 3, out of range for CI_NODE_TOTAL 2 (GitLab counts from 1 to "
+      "2)\n");
+  EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(CliVerify, UnknownFormatsAreAUsageErrorListingTheValidNames) {
