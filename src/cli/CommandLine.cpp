@@ -103,6 +103,18 @@ void setNewOutputs(VerifyOptions& options, const std::string& value) {
   }
 }
 
+void setColour(VerifyOptions& options, const std::string& value) {
+  if (value == "auto") {
+    options.colour = ColourMode::Auto;
+  } else if (value == "always") {
+    options.colour = ColourMode::Always;
+  } else if (value == "never") {
+    options.colour = ColourMode::Never;
+  } else {
+    throw usageError("--color needs auto, always or never, not '" + value + "'");
+  }
+}
+
 const OptionSpec kVerifyOptions[] = {
     {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
     {"format", 'f', true, false, appendFormats},
@@ -133,6 +145,8 @@ const OptionSpec kVerifyOptions[] = {
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
     {"new-outputs", 0, true, false, setNewOutputs},
+    {"quiet", 'q', false, false, [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
+    {"color", 0, true, false, setColour},
 };
 
 const OptionSpec* findLong(const std::string& name) {

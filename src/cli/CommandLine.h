@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ColourMode.h"
 #include "cli/EngineSettings.h"
 #include "cli/NewOutputPolicy.h"
 #include "cli/TestShard.h"
@@ -34,6 +35,8 @@ struct VerifyOptions {
   std::vector<std::string> tests;     ///< test files and folders, as given
   /// --new-outputs: what becomes of outputs that no master checks
   NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
+  bool quiet = false;                    ///< --quiet: no PASS lines, the failures listed again at the end
+  ColourMode colour = ColourMode::Auto;  ///< --color
 };
 
 /// A parsed command line.
@@ -46,7 +49,8 @@ struct CommandLine {
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
   /// value given to a flag, a bad number of processes, shard or time limit, a policy
-  /// for new outputs other than fail, warn and ignore, --accept-only or --dry-run
+  /// for new outputs other than fail, warn and ignore, a colour mode other than
+  /// auto, always and never, --accept-only or --dry-run
   /// without --accept, and a verify command without tests.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };

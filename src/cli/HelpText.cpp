@@ -71,6 +71,13 @@ Options of verify:
                         an output that a report's master pattern matches but
                         that no master checks is a failure (fail, default),
                         shown but not counted (warn), or not looked for
+  -q, --quiet           print only failures, errors, outputs without masters
+                        and the last line, with the failures listed again
+                        before it
+      --color WHEN      colour the output: auto (default: on a terminal,
+                        unless TERM is dumb or NO_COLOR is set and not empty;
+                        also in a pipe when FORCE_COLOR is set and not
+                        empty), always or never
   -h, --help            show this help
 
 Output: one line per master, "PASS" or "FAIL", the format, the master and
@@ -79,8 +86,8 @@ differ after normalization (with both normalized texts around the first
 difference, marked by ^), missing master, missing actual, not equivalent.
 "NEW  <format>  <actual>: no master" names an output that no master checks;
 "WARN  <test>: no masters" a test without masters for the selected formats.
-The last line is "N passed, M failed". Colour and a progress line are shown
-only on a terminal, and no colour when NO_COLOR is set.
+The last line is "N passed, M failed". A progress line is shown only on a
+terminal whose TERM is not dumb; colour as --color says.
 
 Exit status: 0 every master passed, 1 a master failed or the library
 reported an error, 2 the command line or the set-up is wrong (nothing was

@@ -20,6 +20,7 @@
 #include "cli/StartupError.h"
 #include "cli/StopSignals.h"
 #include "cli/SuiteRun.h"
+#include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
@@ -204,9 +205,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   if (workers == 1) reports->listenTo(*run);
 
-  ConsoleStyle style;
-  style.colour = console.outIsTerminal && !console.noColor;
-  style.progress = console.outIsTerminal;
+  ConsoleStyle style = terminalStyle(options.colour, console.outIsTerminal, console.environment);
+  style.quiet = options.quiet;
   style.width = console.width;
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());

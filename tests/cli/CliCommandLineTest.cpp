@@ -59,6 +59,8 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_EQ(line.verify.shard.index, 1u);
   EXPECT_EQ(line.verify.shard.count, 1u);
   EXPECT_EQ(line.verify.newOutputs, mxcli::NewOutputPolicy::Fail);
+  EXPECT_FALSE(line.verify.quiet);
+  EXPECT_EQ(line.verify.colour, mxcli::ColourMode::Auto);
 }
 
 struct OptionRow {
@@ -106,6 +108,18 @@ const auto newOutputs = [](const mxcli::VerifyOptions& o) {
       return std::string("warn");
     case mxcli::NewOutputPolicy::Ignore:
       return std::string("ignore");
+  }
+  return std::string("unknown");
+};
+const auto quiet = [](const mxcli::VerifyOptions& o) { return std::string(o.quiet ? "quiet" : ""); };
+const auto colour = [](const mxcli::VerifyOptions& o) {
+  switch (o.colour) {
+    case mxcli::ColourMode::Auto:
+      return std::string("auto");
+    case mxcli::ColourMode::Always:
+      return std::string("always");
+    case mxcli::ColourMode::Never:
+      return std::string("never");
   }
   return std::string("unknown");
 };
@@ -159,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"NewOutputsWarn", {"--new-outputs", "warn"}, newOutputs, "warn"},
         OptionRow{"NewOutputsIgnore", {"--new-outputs=ignore"}, newOutputs, "ignore"},
         OptionRow{"NewOutputsFail", {"--new-outputs=warn", "--new-outputs", "fail"}, newOutputs, "fail"},
+        OptionRow{"Quiet", {"-q"}, quiet, "quiet"}, OptionRow{"LongQuiet", {"--quiet"}, quiet, "quiet"},
+        OptionRow{"ColourNever", {"--color=never"}, colour, "never"},
+        OptionRow{"ColourAlways", {"--color", "auto", "--color", "always"}, colour, "always"},
+        OptionRow{"ColourAuto", {"--color=never", "--color=auto"}, colour, "auto"},
         OptionRow{"Python",
                   {"--python", "/usr/bin/python3 -B"},
                   [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
@@ -227,6 +245,9 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
        "--shard needs K/N with 1 <= K <= N or 'auto', not '1/99999999999999999999'"},
       {{"verify", "--new-outputs", "skip", "suite"}, "--new-outputs needs fail, warn or ignore, not 'skip'"},
       {{"verify", "--new-outputs=", "suite"}, "option '--new-outputs' needs a non-empty value"},
+      {{"verify", "--color=yes", "suite"}, "--color needs auto, always or never, not 'yes'"},
+      {{"verify", "--color", "suite"}, "--color needs auto, always or never, not 'suite'"},
+      {{"verify", "--quiet=yes", "suite"}, "option '--quiet' takes no value"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));

@@ -18,11 +18,12 @@ CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCata
   std::ostringstream err;
   mxcli::Console console{out, err};
   console.outIsTerminal = terminal.isTerminal;
-  console.noColor = terminal.noColor;
   console.width = terminal.width;
-  console.environment = [environment](const std::string& name) {
-    const auto found = environment.find(name);
-    return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+  CliEnvironment variables = environment;
+  if (terminal.noColor) variables.emplace("NO_COLOR", "1");
+  console.environment = [variables](const std::string& name) {
+    const auto found = variables.find(name);
+    return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
   };
   CliRun run;
   run.status = mxcli::runMxdiff(arguments, catalogue, console);

@@ -16,7 +16,7 @@ struct CliRun {
 /// How the run's console looks to the command.
 struct CliTerminal {
   bool isTerminal = false;
-  bool noColor = false;
+  bool noColor = false;  ///< NO_COLOR is set
   std::size_t width = 80;
 };
 

@@ -317,6 +317,71 @@ TEST_F(CliVerify, ColourAndProgressOnlyOnATerminal) {
   EXPECT_NE(noColor.out.find("\r\033[K[1/2]"), std::string::npos);
 }
 
+TEST_F(CliVerify, QuietShowsOnlyFailuresAndListsThemAgainAtTheEnd) {
+  writePair("a/Good", ".txt", "v5DebugTXT", "x", "x");
+  writePair("b/Bad", ".txt", "v5DebugTXT", "<td>1</td>\n", "<td>2</td>\n");
+  writePair("c/Broken", ".txt", "v5DebugTXT", "x", "THROW");
+  writePair("d/Missing", ".bin", "v5DebugBIN", "abc", nullptr);
+  m_workspace.writeFile("../suite/e/NoMasters.spec", "a report\n");
+
+  const CliRun run = verify({"-q", "-f", "text,bin", "../suite"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      linesOf(run.out),
+      (std::vector<std::string>{
+          "FAIL  text  ../suite/b/Masters/Bad.txt vs ../webcontent/bi/v5DebugTXT/Bad.txt: contents differ "
+          "after normalization",
+          "      master: <td>1</td>\\n", "      actual: <td>2</td>\\n", "                  ^",
+          "FAIL  bin   ../suite/d/Masters/Missing.bin vs ../webcontent/bi/v5DebugBIN/Missing.bin: missing "
+          "actual",
+          "", "Failures:",
+          "  FAIL  text  ../suite/b/Masters/Bad.txt vs ../webcontent/bi/v5DebugTXT/Bad.txt: contents "
+          "differ after normalization",
+          "  ERROR  text  ../suite/c/Broken.spec: fake engine failure on "
+          "../webcontent/bi/v5DebugTXT/Broken.txt",
+          "  FAIL  bin   ../suite/d/Masters/Missing.bin vs ../webcontent/bi/v5DebugBIN/Missing.bin: "
+          "missing actual",
+          "1 passed, 3 failed"}));
+  EXPECT_EQ(
+      linesOf(run.err).front(),
+      "ERROR  text  ../suite/c/Broken.spec: fake engine failure on ../webcontent/bi/v5DebugTXT/Broken.txt");
+
+  // Without failures only the closing line is left.
+  const CliRun passed = verify({"--quiet", "-f", "text", "../suite/a"});
+  EXPECT_EQ(passed.status, 0);
+  EXPECT_EQ(passed.out, "1 passed, 0 failed\n");
+}
+
+TEST_F(CliVerify, ColourOptionAndVariables) {
+  writePair("a/Good", ".txt", "v5DebugTXT", "x", "x");
+  const std::string green = "\033[32mPASS\033[0m";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    CliTerminal terminal;
+    CliEnvironment environment;
+    bool colour;
+    bool progress;
+  } rows[] = {
+      {"terminal", {}, {true, false, 80}, {}, true, true},
+      {"dumb terminal", {}, {true, false, 80}, {{"TERM", "dumb"}}, false, false},
+      {"never", {"--color=never"}, {true, false, 80}, {}, false, true},
+      {"always in a pipe", {"--color", "always"}, {}, {}, true, false},
+      {"FORCE_COLOR in a pipe", {"--color=auto"}, {}, {{"FORCE_COLOR", "1"}}, true, false},
+      {"empty NO_COLOR", {}, {true, false, 80}, {{"NO_COLOR", ""}}, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = row.options;
+    arguments.insert(arguments.end(), {"-f", "text", "../suite"});
+    const CliRun run = verify(arguments, row.terminal, row.environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find(green) != std::string::npos, row.colour) << run.out;
+    EXPECT_EQ(run.out.find("[1/1]") != std::string::npos, row.progress) << run.out;
+  }
+}
+
 TEST_F(CliVerify, ProgressLineFitsANarrowTerminal) {
   writePair("a/AVeryLongReportNameThatWouldWrapOnANarrowTerminal", ".txt", "v5DebugTXT", "x", "x");
   const CliRun run = verify({"-f", "text", "../suite"}, {true, true, 30});
