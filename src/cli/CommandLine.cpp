@@ -166,8 +166,9 @@ const OptionSpec* findShort(char name) {
 bool isHelp(const std::string& argument) { return argument == "-h" || argument == "--help"; }
 
 /// Reads the verify options and tests from `arguments`, starting at `index`.
-/// Returns false when help was asked for.
-bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, VerifyOptions& options) {
+/// Returns Help or Version when one was asked for, else Verify.
+CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std::size_t index,
+                                 VerifyOptions& options) {
   bool onlyTests = false;
   for (; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -179,7 +180,8 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
       onlyTests = true;
       continue;
     }
-    if (isHelp(argument)) return false;
+    if (isHelp(argument)) return CommandLine::Command::Help;
+    if (argument == "--version") return CommandLine::Command::Version;
 
     const OptionSpec* spec = nullptr;
     std::string shownName;
@@ -215,7 +217,7 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
   // Without --accept these would select or preview nothing: say so rather than let the run look done.
   if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
   if (!options.accept && options.dryRun) throw usageError("--dry-run needs --accept");
-  return true;
+  return CommandLine::Command::Verify;
 }
 
 }  // namespace
@@ -231,11 +233,16 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
   } else if (first == "formats") {
     line.command = Command::Formats;
     if (arguments.size() > 1) {
-      if (!isHelp(arguments[1])) throw usageError("formats takes no arguments");
-      line.command = Command::Help;
+      if (arguments[1] == "--version") {
+        line.command = Command::Version;
+      } else if (isHelp(arguments[1])) {
+        line.command = Command::Help;
+      } else {
+        throw usageError("formats takes no arguments");
+      }
     }
   } else if (first == "verify") {
-    line.command = parseVerify(arguments, 1, line.verify) ? Command::Verify : Command::Help;
+    line.command = parseVerify(arguments, 1, line.verify);
   } else if (first[0] == '-') {
     throw usageError("unknown option '" + first +
                      "' (options follow the command: mxdiff verify [options] TEST...)");

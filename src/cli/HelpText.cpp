@@ -18,7 +18,8 @@ Options of verify:
   -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
                         scripts and the files below are relative to DIR
   -f, --format LIST     verify only these formats (comma-separated names
-                        from "mxdiff formats"; may be repeated); default: all
+                        from "mxdiff formats", in any case; may be repeated);
+                        default: all
       --tests GLOB      test files a folder stands for; "*" is the only
                         wildcard; default: *.spec
       --suffix S        append S to every output folder name (v5DebugHTML_fr

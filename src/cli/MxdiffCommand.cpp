@@ -79,7 +79,9 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
                                             const FormatCatalogue& catalogue) {
   std::vector<std::string> unknown;
   for (const std::string& name : names) {
-    if (!catalogue.find(name)) unknown.push_back("'" + name + "'");
+    if (catalogue.find(name)) continue;
+    const std::optional<std::string> meant = catalogue.nearest(name);
+    unknown.push_back("'" + name + "'" + (meant ? " (did you mean " + *meant + "?)" : ""));
   }
   if (!unknown.empty()) {
     std::string list;
@@ -92,8 +94,8 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   }
   std::vector<const FormatRow*> selected;
   for (const FormatRow& row : catalogue.rows()) {
-    if (names.empty() || std::find(names.begin(), names.end(), row.name) != names.end())
-      selected.push_back(&row);
+    const auto named = [&](const std::string& name) { return catalogue.find(name) == &row; };
+    if (names.empty() || std::any_of(names.begin(), names.end(), named)) selected.push_back(&row);
   }
   return selected;
 }

@@ -34,6 +34,11 @@ TEST(CliCommandLine, CommandsAndHelp) {
       {{"verify", "suite"}, Command::Verify},
       {{"verify", "-f", "html", "--help", "suite"}, Command::Help},
       {{"verify", "-h"}, Command::Help},
+      {{"verify", "--version"}, Command::Version},
+      {{"verify", "-f", "html", "--version", "suite"}, Command::Version},
+      {{"verify", "suite", "--version", "--no-such-option"}, Command::Version},
+      {{"verify", "--", "--version"}, Command::Verify},
+      {{"formats", "--version"}, Command::Version},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));

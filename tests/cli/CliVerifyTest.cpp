@@ -124,6 +124,7 @@ TEST_F(CliVerify, LibraryErrorIsReportedWithTestAndFormatAndTheRunGoesOn) {
 }
 
 TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
+  const std::string hint = "' (relative paths start from the folder mxdiff runs in; -C DIR changes it)";
   writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
   m_workspace.writeFile("../empty/readme.txt", "no tests here");
   fs::create_directories("a-folder");
@@ -131,8 +132,14 @@ TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
     std::vector<std::string> arguments;
     std::string message;
   } rows[] = {
-      {{"../suite/a/Missing.spec"}, "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist"},
-      {{"../suite", "../nowhere"}, "mxdiff: test file or folder '../nowhere' does not exist"},
+      {{"../suite/a/Missing.spec"},
+       "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist in '" + m_workspace.path() +
+           hint},
+      {{"../suite", "../nowhere"},
+       "mxdiff: test file or folder '../nowhere' does not exist in '" + m_workspace.path() + hint},
+      {{"-C", "a-folder", "../suite"},
+       "mxdiff: test file or folder '../suite' does not exist in '" + m_workspace.path() + "/a-folder" +
+           hint},
       {{"../empty"}, "mxdiff: no test file matching '*.spec' below '../empty'"},
       {{"--tests", "*.test", "../suite"}, "mxdiff: no test file matching '*.test' below '../suite'"},
       {{"-C", "no-such-folder", "../suite"},
@@ -183,6 +190,32 @@ TEST_F(CliVerify, UnknownFormatsAreAUsageErrorListingTheValidNames) {
             "mxdiff: unknown formats 'htlm', 'pfd'; valid formats: text, bin, cgs, prp\n"
             "Try 'mxdiff --help' for more information.\n");
   EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(CliVerify, FormatNamesInAnyCaseAndSuggestionsForNearlyRightOnes) {
+  writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
+  writePair("a/Report", ".bin", "v5DebugBIN", "x", "x");
+  const CliRun anyCase = verify({"-f", "BIN,Text,bin", "../suite"});
+  EXPECT_EQ(anyCase.status, 0) << anyCase.err;
+  EXPECT_EQ(verifyCalls(), (std::vector<std::string>{"verify v5DebugTXT ../suite/a/Report.spec",
+                                                     "verify v5DebugBIN ../suite/a/Report.spec"}));
+
+  const struct {
+    const char* formats;
+    std::string message;
+  } rows[] = {
+      {"tetx", "unknown format 'tetx' (did you mean text?)"},
+      {"BNI,cgs", "unknown format 'BNI' (did you mean bin?)"},
+      {"prpp,cgz,xml", "unknown formats 'prpp' (did you mean prp?), 'cgz' (did you mean cgs?), 'xml'"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.formats);
+    const CliRun run = verify({"-f", row.formats, "../suite"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "mxdiff: " + row.message +
+                  "; valid formats: text, bin, cgs, prp\nTry 'mxdiff --help' for more information.\n");
+  }
 }
 
 TEST_F(CliVerify, EngineThatCannotBeBuiltIsASetupError) {
