@@ -27,7 +27,7 @@ mxcli::Environment environmentOf(const Variables& variables) {
 
 std::string described(const Variables& variables) {
   std::string text;
-  for (const auto& [name, value] : variables) text += name + "=" + value + " ";
+  for (const auto& [name, value] : variables) text.append(name).append("=").append(value).append(" ");
   return text;
 }
 

@@ -363,6 +363,7 @@ TEST_F(CliVerify, QuietShowsOnlyFailuresAndListsThemAgainAtTheEnd) {
   EXPECT_EQ(
       linesOf(run.out),
       (std::vector<std::string>{
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
           "FAIL  text  ../suite/b/Masters/Bad.txt vs ../webcontent/bi/v5DebugTXT/Bad.txt: contents differ "
           "after normalization",
           "      master: <td>1</td>\\n", "      actual: <td>2</td>\\n", "                  ^",
