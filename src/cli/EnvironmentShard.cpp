@@ -38,6 +38,8 @@ std::size_t numberIn(const std::string& text, const char* name) {
 
 EnvironmentShard shardOf(const EnvironmentShard::Variables& variables,
                          const std::optional<std::string>& index, const std::optional<std::string>& count) {
+  // GitLab sets its count to 1, and no index, in a job without parallel: the whole suite.
+  if (!index && count && numberIn(*count, variables.count) == 1) return {{1, 1}, &variables};
   if (!index || !count) {
     const char* set = index ? variables.index : variables.count;
     const char* missing = index ? variables.count : variables.index;

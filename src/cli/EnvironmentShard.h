@@ -33,9 +33,10 @@ struct EnvironmentShard {
 
   /// The shard of the first pair in known() of which a variable is set; a
   /// variable set to the empty string counts as unset. nullopt when none is
-  /// set. Throws a set-up StartupError naming the variables for a value that
-  /// is not a number, a count of 0, an index out of range, or one variable of
-  /// a pair without the other.
+  /// set. A count of 1 without an index is the whole suite (GitLab's job
+  /// without parallel). Throws a set-up StartupError naming the variables for
+  /// a value that is not a number, a count of 0, an index out of range, or
+  /// any other one variable of a pair without the other.
   static std::optional<EnvironmentShard> read(const Environment& environment);
 
   TestShard shard;

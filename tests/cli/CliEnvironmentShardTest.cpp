@@ -74,6 +74,8 @@ TEST(CliEnvironmentShard, EachSystemsVariablesGiveItsShard) {
        3,
        3},
       {{{"TEST_SHARD_INDEX", "007"}, {"TEST_TOTAL_SHARDS", "010"}}, "Bazel", 8, 10},
+      // A job without parallel: GitLab sets its count to 1 and no index.
+      {{{"CI_NODE_TOTAL", "1"}, {"CIRCLE_NODE_INDEX", "1"}, {"CIRCLE_NODE_TOTAL", "2"}}, "GitLab", 1, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(described(row.variables));
@@ -111,6 +113,9 @@ TEST(CliEnvironmentShard, InconsistentVariablesAreASetupErrorNamingThem) {
        "TEST_TOTAL_SHARDS is '1234567890', not a number"},
       {{{"JOB_COMPLETION_INDEX", "2"}},
        "JOB_COMPLETION_INDEX is set but MXDIFF_SHARD_COUNT is not; a Kubernetes shard needs both"},
+      {{{"CI_NODE_TOTAL", "3"}}, "CI_NODE_TOTAL is set but CI_NODE_INDEX is not; a GitLab shard needs both"},
+      {{{"CI_NODE_TOTAL", "x"}}, "CI_NODE_TOTAL is 'x', not a number"},
+      {{{"CI_NODE_INDEX", "1"}}, "CI_NODE_INDEX is set but CI_NODE_TOTAL is not; a GitLab shard needs both"},
       {{{"MXDIFF_SHARD_COUNT", "2"}},
        "MXDIFF_SHARD_COUNT is set but JOB_COMPLETION_INDEX is not; a Kubernetes shard needs both"},
       // Half a pair is an error even when a later system is complete: the run would take the wrong slice.
