@@ -71,11 +71,16 @@ void setJobs(VerifyOptions& options, const std::string& value) {
 }
 
 void setShard(VerifyOptions& options, const std::string& value) {
+  options.shardFromEnvironment = value == "auto";
+  if (options.shardFromEnvironment) {
+    options.shard = {};
+    return;
+  }
   const std::string::size_type slash = value.find('/');
   const std::optional<std::size_t> count =
       slash == std::string::npos ? std::nullopt : countIn(value.substr(slash + 1), kMaxCount);
   const std::optional<std::size_t> index = count ? countIn(value.substr(0, slash), *count) : std::nullopt;
-  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N, not '" + value + "'");
+  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N or 'auto', not '" + value + "'");
   options.shard = {*index, *count};
 }
 
@@ -95,6 +100,18 @@ void setNewOutputs(VerifyOptions& options, const std::string& value) {
     options.newOutputs = NewOutputPolicy::Ignore;
   } else {
     throw usageError("--new-outputs needs fail, warn or ignore, not '" + value + "'");
+  }
+}
+
+void setColour(VerifyOptions& options, const std::string& value) {
+  if (value == "auto") {
+    options.colour = ColourMode::Auto;
+  } else if (value == "always") {
+    options.colour = ColourMode::Always;
+  } else if (value == "never") {
+    options.colour = ColourMode::Never;
+  } else {
+    throw usageError("--color needs auto, always or never, not '" + value + "'");
   }
 }
 
@@ -129,6 +146,8 @@ const OptionSpec kVerifyOptions[] = {
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
     {"new-outputs", 0, true, false, setNewOutputs},
+    {"quiet", 'q', false, false, [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
+    {"color", 0, true, false, setColour},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -148,8 +167,9 @@ const OptionSpec* findShort(char name) {
 bool isHelp(const std::string& argument) { return argument == "-h" || argument == "--help"; }
 
 /// Reads the verify options and tests from `arguments`, starting at `index`.
-/// Returns false when help was asked for.
-bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, VerifyOptions& options) {
+/// Returns Help or Version when one was asked for, else Verify.
+CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std::size_t index,
+                                 VerifyOptions& options) {
   bool onlyTests = false;
   for (; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
@@ -161,7 +181,8 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
       onlyTests = true;
       continue;
     }
-    if (isHelp(argument)) return false;
+    if (isHelp(argument)) return CommandLine::Command::Help;
+    if (argument == "--version") return CommandLine::Command::Version;
 
     const OptionSpec* spec = nullptr;
     std::string shownName;
@@ -197,16 +218,17 @@ bool parseVerify(const std::vector<std::string>& arguments, std::size_t index, V
   // Without --accept these would select or preview nothing: say so rather than let the run look done.
   if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
   if (!options.accept && options.dryRun) throw usageError("--dry-run needs --accept");
-  return true;
+  return CommandLine::Command::Verify;
 }
 
 /// Reads the folder and results files of `mxdiff report` from `arguments`
-/// after the command. Returns false when help was asked for.
-bool parseReport(const std::vector<std::string>& arguments, ReportOptions& options) {
+/// after the command. Returns Help or Version when one was asked for, else Report.
+CommandLine::Command parseReport(const std::vector<std::string>& arguments, ReportOptions& options) {
   std::vector<std::string> operands;
   bool onlyOperands = false;
   for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
-    if (!onlyOperands && isHelp(*argument)) return false;
+    if (!onlyOperands && isHelp(*argument)) return CommandLine::Command::Help;
+    if (!onlyOperands && *argument == "--version") return CommandLine::Command::Version;
     if (!onlyOperands && *argument == "--") {
       onlyOperands = true;
     } else if (!onlyOperands && argument->size() > 1 && (*argument)[0] == '-') {
@@ -220,7 +242,7 @@ bool parseReport(const std::vector<std::string>& arguments, ReportOptions& optio
   if (operands.size() < 2) throw usageError("report needs a folder and at least one JSON results file");
   options.folder = operands.front();
   options.results.assign(operands.begin() + 1, operands.end());
-  return true;
+  return CommandLine::Command::Report;
 }
 
 }  // namespace
@@ -236,13 +258,18 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
   } else if (first == "formats") {
     line.command = Command::Formats;
     if (arguments.size() > 1) {
-      if (!isHelp(arguments[1])) throw usageError("formats takes no arguments");
-      line.command = Command::Help;
+      if (arguments[1] == "--version") {
+        line.command = Command::Version;
+      } else if (isHelp(arguments[1])) {
+        line.command = Command::Help;
+      } else {
+        throw usageError("formats takes no arguments");
+      }
     }
   } else if (first == "verify") {
-    line.command = parseVerify(arguments, 1, line.verify) ? Command::Verify : Command::Help;
+    line.command = parseVerify(arguments, 1, line.verify);
   } else if (first == "report") {
-    line.command = parseReport(arguments, line.report) ? Command::Report : Command::Help;
+    line.command = parseReport(arguments, line.report);
   } else if (first[0] == '-') {
     throw usageError("unknown option '" + first +
                      "' (options follow the command: mxdiff verify [options] TEST...)");

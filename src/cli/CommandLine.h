@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ColourMode.h"
 #include "cli/EngineSettings.h"
 #include "cli/NewOutputPolicy.h"
 #include "cli/TestShard.h"
@@ -29,11 +30,14 @@ struct VerifyOptions {
   bool dryRun = false;
   std::optional<std::string> python;                  ///< --python
   std::optional<std::chrono::seconds> scriptTimeout;  ///< --script-timeout
-  std::size_t jobs = 1;            ///< -j: worker processes; 1 verifies in the command's own process
-  TestShard shard;                 ///< --shard; 1/1 keeps every test
-  std::vector<std::string> tests;  ///< test files and folders, as given
+  std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
+  TestShard shard;                    ///< --shard; 1/1 keeps every test
+  bool shardFromEnvironment = false;  ///< --shard auto: the CI system's variables say the shard
+  std::vector<std::string> tests;     ///< test files and folders, as given
   /// --new-outputs: what becomes of outputs that no master checks
   NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
+  bool quiet = false;                    ///< --quiet: no PASS lines, the failures listed again at the end
+  ColourMode colour = ColourMode::Auto;  ///< --color
 };
 
 /// What `mxdiff report` was asked to do.
@@ -53,9 +57,10 @@ struct CommandLine {
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
   /// value given to a flag, a bad number of processes, shard or time limit, a policy
-  /// for new outputs other than fail, warn and ignore, --accept-only or --dry-run
-  /// without --accept, a verify command without tests and a report command
-  /// without a folder and a results file.
+  /// for new outputs other than fail, warn and ignore, a colour mode other than
+  /// auto, always and never, --accept-only or --dry-run without --accept, a
+  /// verify command without tests and a report command without a folder and
+  /// a results file.
   static CommandLine parse(const std::vector<std::string>& arguments);
 };
 

@@ -46,10 +46,10 @@ std::string ConsoleReporter::padded(const std::string& format) const {
 
 void ConsoleReporter::reportTest(const TestOutcome& outcome) {
   clearProgress();
-  if (outcome.hasNoMasters())
+  if (outcome.hasNoMasters() && !m_style.quiet)
     m_out << coloured("WARN", kYellow) << "  " << shownOnConsole(outcome.test) << ": no masters\n";
   for (const ResultRecord& result : outcome.results) {
-    m_out << result.parseMessages;
+    if (!m_style.quiet || !result.isPassed()) m_out << result.parseMessages;
     if (result.kind == ResultKind::Error) {
       reportError(outcome.test, result);
     } else if (result.kind == ResultKind::NewOutput) {
@@ -64,16 +64,19 @@ void ConsoleReporter::reportTest(const TestOutcome& outcome) {
 void ConsoleReporter::reportResult(const ResultRecord& result) {
   const bool passed = result.isPassed();
   ++(passed ? m_passed : m_failed);
+  if (passed && m_style.quiet) return;
   const char* label = passed ? "PASS" : result.isError() ? "ERROR" : "FAIL";
-  m_out << coloured(label, passed ? kGreen : kRed) << "  " << padded(result.format) << "  "
-        << shownOnConsole(result.master) << " vs " << shownOnConsole(result.actual);
-  if (!passed) m_out << ": " << describe(result.kind);
-  if (!result.reason.empty()) m_out << ": " << shownOnConsole(result.reason);
+  std::string line = coloured(label, passed ? kGreen : kRed) + "  " + padded(result.format) + "  " +
+                     shownOnConsole(result.master) + " vs " + shownOnConsole(result.actual);
+  if (!passed) line += std::string(": ") + describe(result.kind);
+  if (!result.reason.empty()) line += ": " + shownOnConsole(result.reason);
   if (const std::optional<FirstDifference>& first = result.review.firstDifference) {
-    m_out << ": master line " << first->master.line << ':' << first->master.column << ", actual line "
-          << first->actual.line << ':' << first->actual.column;
+    line += ": master line " + std::to_string(first->master.line) + ':' +
+            std::to_string(first->master.column) + ", actual line " + std::to_string(first->actual.line) +
+            ':' + std::to_string(first->actual.column);
   }
-  m_out << '\n';
+  m_out << line << '\n';
+  if (!passed) keepFailure(line);
   if (result.excerpt) {
     m_out << kIndent << "master: " << result.excerpt->master << '\n'
           << kIndent << "actual: " << result.excerpt->actual << '\n'
@@ -84,16 +87,20 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
 void ConsoleReporter::reportNewOutput(const ResultRecord& output) {
   const bool counted = m_newOutputs == NewOutputPolicy::Fail;
   if (counted) ++m_failed;
-  m_out << coloured("NEW", counted ? kRed : kYellow) << "  " << padded(output.format) << "  "
-        << shownOnConsole(output.actual) << ": " << describe(output.kind) << '\n';
+  const std::string line = coloured("NEW", counted ? kRed : kYellow) + "  " + padded(output.format) + "  " +
+                           shownOnConsole(output.actual) + ": " + describe(output.kind);
+  m_out << line << '\n';
+  if (counted) keepFailure(line);
 }
 
 void ConsoleReporter::reportError(const std::string& test, const ResultRecord& error) {
   ++m_failed;
   // Keep the order of the two streams when both go to one place.
   m_out.flush();
-  m_err << "ERROR  " << padded(error.format) << "  " << shownOnConsole(test) << ": "
-        << shownOnConsole(error.errorMessage) << '\n';
+  const std::string line = "ERROR  " + padded(error.format) + "  " + shownOnConsole(test) + ": " +
+                           shownOnConsole(error.errorMessage);
+  m_err << line << '\n';
+  keepFailure(line);
   std::string::size_type start = 0;
   while (start < error.errorDetail.size()) {
     const std::string::size_type end = error.errorDetail.find('\n', start);
@@ -104,8 +111,16 @@ void ConsoleReporter::reportError(const std::string& test, const ResultRecord& e
   m_err.flush();
 }
 
+void ConsoleReporter::keepFailure(std::string line) {
+  if (m_style.quiet) m_failures.push_back(std::move(line));
+}
+
 void ConsoleReporter::finish() {
   clearProgress();
+  if (!m_failures.empty()) {
+    m_out << "\nFailures:\n";
+    for (const std::string& line : m_failures) m_out << "  " << line << '\n';
+  }
   m_out << m_passed << " passed, " << m_failed << " failed\n" << std::flush;
 }
 

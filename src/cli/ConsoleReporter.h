@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/NewOutputPolicy.h"
 #include "cli/ResultRecord.h"
 
 namespace mxcli {
 
-/// How the console looks: colour and a progress line only on a terminal.
+/// How the console looks (see terminalStyle()).
 struct ConsoleStyle {
   bool colour = false;
   bool progress = false;
+  /// Only failures, errors, outputs without masters and the closing line, the
+  /// failures listed again before it.
+  bool quiet = false;
   std::size_t width = 80;       ///< terminal columns, for the progress line
   std::size_t formatWidth = 0;  ///< format names are padded to this width, so that paths line up
 };
@@ -20,7 +24,8 @@ struct ConsoleStyle {
 /// Prints one line per result on standard output (with an excerpt of both
 /// normalized texts under a failure after normalization), a warning line for a
 /// test without masters, library errors on standard error, a progress line
-/// while a terminal waits, and the closing count.
+/// while a terminal waits, and the closing count. Quiet, it leaves out the
+/// PASS and WARN lines and lists every failure again before the count.
 class ConsoleReporter {
  public:
   /// Columns the excerpt of a normalized difference may take after its label.
@@ -33,7 +38,7 @@ class ConsoleReporter {
   /// Shows that test `number` of `count` is being verified (terminal only).
   void startTest(std::size_t number, std::size_t count, const std::string& test);
   void reportTest(const TestOutcome& outcome);
-  /// Prints "N passed, M failed".
+  /// Prints "N passed, M failed", after the failures again when quiet.
   void finish();
 
   std::size_t passed() const { return m_passed; }
@@ -46,6 +51,8 @@ class ConsoleReporter {
   void reportResult(const ResultRecord& result);
   void reportNewOutput(const ResultRecord& output);
   void reportError(const std::string& test, const ResultRecord& error);
+  /// Keeps `line` for the list of failures at the end, when quiet.
+  void keepFailure(std::string line);
 
   std::ostream& m_out;
   std::ostream& m_err;
@@ -54,6 +61,7 @@ class ConsoleReporter {
   bool m_progressShown = false;
   std::size_t m_passed = 0;
   std::size_t m_failed = 0;
+  std::vector<std::string> m_failures;  // their first lines, for the list at the end
 };
 
 }  // namespace mxcli

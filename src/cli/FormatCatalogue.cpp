@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "cli/NearestName.h"
+
 namespace mxcli {
 
 FormatCatalogue::FormatCatalogue(std::vector<FormatRow> rows) : m_rows(std::move(rows)) {
@@ -13,7 +15,7 @@ FormatCatalogue::FormatCatalogue(std::vector<FormatRow> rows) : m_rows(std::move
       throw std::invalid_argument("format name '" + row.name + "' is empty or holds a comma or blank");
     }
     if (!row.makeEngine) throw std::invalid_argument("format '" + row.name + "' has no engine factory");
-    if (!names.insert(row.name).second)
+    if (!names.insert(lowerCase(row.name)).second)
       throw std::invalid_argument("format '" + row.name + "' is listed twice");
     if (!formats.insert(row.format).second) {
       throw std::invalid_argument("format '" + row.name + "' uses the output format of an earlier row");
@@ -27,10 +29,18 @@ const FormatCatalogue& FormatCatalogue::standard() {
 }
 
 const FormatRow* FormatCatalogue::find(const std::string& name) const {
+  const std::string wanted = lowerCase(name);
   for (const FormatRow& row : m_rows) {
-    if (row.name == name) return &row;
+    if (lowerCase(row.name) == wanted) return &row;
   }
   return nullptr;
+}
+
+std::optional<std::string> FormatCatalogue::nearest(const std::string& name) const {
+  std::vector<std::string> names;
+  names.reserve(m_rows.size());
+  for (const FormatRow& row : m_rows) names.push_back(row.name);
+  return nearestName(name, names);
 }
 
 std::string FormatCatalogue::nameList() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,19 @@ struct FormatRow {
 class FormatCatalogue {
  public:
   /// Throws std::invalid_argument for a row without a name or factory, a name
-  /// holding a comma or a blank, and for a name or a format used twice (one
-  /// format verified twice would report every result twice).
+  /// holding a comma or a blank, and for a name (in any case) or a format used
+  /// twice (one format verified twice would report every result twice).
   explicit FormatCatalogue(std::vector<FormatRow> rows);
 
   /// The formats of this build, from standardFormatRows().
   static const FormatCatalogue& standard();
 
   const std::vector<FormatRow>& rows() const { return m_rows; }
-  /// The row called `name`, or null.
+  /// The row called `name`, in upper or lower case alike, or null.
   const FormatRow* find(const std::string& name) const;
+  /// The name of the row that `name`, which names none, was most likely meant
+  /// for (see nearestName()), or nullopt.
+  std::optional<std::string> nearest(const std::string& name) const;
   /// Every name, in table order, separated by ", ".
   std::string nameList() const;
 

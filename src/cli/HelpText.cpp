@@ -21,7 +21,8 @@ Options of verify:
   -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
                         scripts and the files below are relative to DIR
   -f, --format LIST     verify only these formats (comma-separated names
-                        from "mxdiff formats"; may be repeated); default: all
+                        from "mxdiff formats", in any case; may be repeated);
+                        default: all
       --tests GLOB      test files a folder stands for; "*" is the only
                         wildcard; default: *.spec
       --suffix S        append S to every output folder name (v5DebugHTML_fr
@@ -68,13 +69,22 @@ Options of verify:
   -j, --jobs N          verify in N worker processes, or one per core with
                         auto; output, summary and JUnit report are the same
                         as with one process; default: 1
-      --shard K/N       verify only the K-th of N slices of the sorted tests
+      --shard K/N|auto  verify only the K-th of N slices of the sorted tests
                         (the tests at positions K, K+N, K+2N, ...), to split
-                        a suite across machines
+                        a suite across machines; auto takes K and N from the
+                        variables of Bazel, GitLab, CircleCI, Buildkite or a
+                        Kubernetes Indexed Job (with MXDIFF_SHARD_COUNT)
       --new-outputs fail|warn|ignore
                         an output that a report's master pattern matches but
                         that no master checks is a failure (fail, default),
                         shown but not counted (warn), or not looked for
+  -q, --quiet           print only failures, errors, outputs without masters
+                        and the last line, with the failures listed again
+                        before it
+      --color WHEN      colour the output: auto (default: on a terminal,
+                        unless TERM is dumb or NO_COLOR is set and not empty;
+                        also in a pipe when FORCE_COLOR is set and not
+                        empty), always or never
   -h, --help            show this help
 
 Output: one line per master, "PASS" or "FAIL", the format, the master and
@@ -83,8 +93,8 @@ differ after normalization (with both normalized texts around the first
 difference, marked by ^), missing master, missing actual, not equivalent.
 "NEW  <format>  <actual>: no master" names an output that no master checks;
 "WARN  <test>: no masters" a test without masters for the selected formats.
-The last line is "N passed, M failed". Colour and a progress line are shown
-only on a terminal, and no colour when NO_COLOR is set.
+The last line is "N passed, M failed". A progress line is shown only on a
+terminal whose TERM is not dumb; colour as --color says.
 
 Exit status: 0 every master passed, 1 a master failed or the library
 reported an error, 2 the command line or the set-up is wrong (nothing was

@@ -13,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/EnvironmentShard.h"
 #include "cli/HelpText.h"
 #include "cli/HtmlReport.h"
 #include "cli/MasterAcceptor.h"
@@ -22,6 +23,7 @@
 #include "cli/StartupError.h"
 #include "cli/StopSignals.h"
 #include "cli/SuiteRun.h"
+#include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
@@ -80,7 +82,9 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
                                             const FormatCatalogue& catalogue) {
   std::vector<std::string> unknown;
   for (const std::string& name : names) {
-    if (!catalogue.find(name)) unknown.push_back("'" + name + "'");
+    if (catalogue.find(name)) continue;
+    const std::optional<std::string> meant = catalogue.nearest(name);
+    unknown.push_back("'" + name + "'" + (meant ? " (did you mean " + *meant + "?)" : ""));
   }
   if (!unknown.empty()) {
     std::string list;
@@ -93,8 +97,8 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   }
   std::vector<const FormatRow*> selected;
   for (const FormatRow& row : catalogue.rows()) {
-    if (names.empty() || std::find(names.begin(), names.end(), row.name) != names.end())
-      selected.push_back(&row);
+    const auto named = [&](const std::string& name) { return catalogue.find(name) == &row; };
+    if (names.empty() || std::any_of(names.begin(), names.end(), named)) selected.push_back(&row);
   }
   return selected;
 }
@@ -208,9 +212,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   if (workers == 1) reports->listenTo(*run);
 
-  ConsoleStyle style;
-  style.colour = console.outIsTerminal && !console.noColor;
-  style.progress = console.outIsTerminal;
+  ConsoleStyle style = terminalStyle(options.colour, console.outIsTerminal, console.environment);
+  style.quiet = options.quiet;
   style.width = console.width;
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
@@ -329,8 +332,11 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
         return kAllPassed;
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
-      case CommandLine::Command::Verify:
-        return verify(arguments, line.verify, catalogue, console);
+      case CommandLine::Command::Verify: {
+        VerifyOptions options = line.verify;
+        if (options.shardFromEnvironment) options.shard = autoShard(console.environment, console.err);
+        return verify(arguments, options, catalogue, console);
+      }
       case CommandLine::Command::Report:
         return renderReport(line.report, console.out);
     }

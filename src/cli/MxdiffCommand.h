@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Environment.h"
 #include "cli/FormatCatalogue.h"
 
 namespace mxcli {
@@ -15,8 +16,9 @@ struct Console {
   std::ostream& out;
   std::ostream& err;
   bool outIsTerminal = false;  ///< standard output is a terminal: colour and progress line
-  bool noColor = false;        ///< NO_COLOR is set: never colour
   std::size_t width = 80;      ///< terminal columns
+  /// The variables the command reads (colour, CI shards); by default none is set.
+  Environment environment = [](const std::string&) { return std::optional<std::string>(); };
   /// Why `out` failed, when it did ("No space left on device"); may be empty.
   std::function<std::string()> whyOutFailed = nullptr;
 };

@@ -57,7 +57,14 @@ std::vector<std::string> discoverTests(const std::vector<std::string>& arguments
     } else if (fs::exists(status)) {
       tests.push_back(argument);
     } else {
-      throw setupError("test file or folder '" + argument + "' does not exist");
+      std::string message = "test file or folder '" + argument + "' does not exist";
+      // A relative path most often fails because mxdiff was started in another folder than the tests expect.
+      if (fs::path(argument).is_relative()) {
+        std::error_code ignored;
+        message += " in '" + fs::current_path(ignored).string() +
+                   "' (relative paths start from the folder mxdiff runs in; -C DIR changes it)";
+      }
+      throw setupError(message);
     }
   }
   return tests;

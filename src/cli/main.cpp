@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -43,8 +42,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   mxcli::Console console{std::cout, std::cerr};
   console.outIsTerminal = isatty(STDOUT_FILENO) != 0;
-  console.noColor = std::getenv("NO_COLOR") != nullptr;
   console.width = console.outIsTerminal ? terminalWidth() : 80;
+  console.environment = mxcli::processEnvironment();
   console.whyOutFailed = [&] {
     return standardOutput.error() == 0 ? std::string() : std::string(std::strerror(standardOutput.error()));
   };

@@ -23,6 +23,14 @@ TEST(CliBinary, VersionAndHelp) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("mxdiff ", 0), 0u) << version.out;
   EXPECT_EQ(version.err, "");
+  // After a command too, with the options given so far.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"verify", "--version"},
+                                                    {"verify", "-f", "html", "--version", "../suite"},
+                                                    {"formats", "--version"}}) {
+    const Finished asked = runMxdiff(arguments);
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.out, version.out);
+  }
 
   const Finished help = runMxdiff({"--help"});
   EXPECT_EQ(help.status, 0);

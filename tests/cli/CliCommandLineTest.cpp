@@ -36,6 +36,12 @@ TEST(CliCommandLine, CommandsAndHelp) {
       {{"verify", "-h"}, Command::Help},
       {{"report", "html", "run.json"}, Command::Report},
       {{"report", "--help"}, Command::Help},
+      {{"report", "html", "--version"}, Command::Version},
+      {{"verify", "--version"}, Command::Version},
+      {{"verify", "-f", "html", "--version", "suite"}, Command::Version},
+      {{"verify", "suite", "--version", "--no-such-option"}, Command::Version},
+      {{"verify", "--", "--version"}, Command::Verify},
+      {{"formats", "--version"}, Command::Version},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));
@@ -67,6 +73,8 @@ TEST(CliCommandLine, VerifyDefaults) {
   EXPECT_EQ(line.verify.shard.index, 1u);
   EXPECT_EQ(line.verify.shard.count, 1u);
   EXPECT_EQ(line.verify.newOutputs, mxcli::NewOutputPolicy::Fail);
+  EXPECT_FALSE(line.verify.quiet);
+  EXPECT_EQ(line.verify.colour, mxcli::ColourMode::Auto);
 }
 
 struct OptionRow {
@@ -100,6 +108,9 @@ const auto jobs = [](const mxcli::VerifyOptions& o) { return std::to_string(o.jo
 const auto shard = [](const mxcli::VerifyOptions& o) {
   return std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
 };
+const auto shardOrAuto = [](const mxcli::VerifyOptions& o) {
+  return shard(o) + (o.shardFromEnvironment ? " auto" : "");
+};
 const auto scriptTimeout = [](const mxcli::VerifyOptions& o) {
   return o.scriptTimeout ? std::to_string(o.scriptTimeout->count()) : std::string("unset");
 };
@@ -111,6 +122,18 @@ const auto newOutputs = [](const mxcli::VerifyOptions& o) {
       return std::string("warn");
     case mxcli::NewOutputPolicy::Ignore:
       return std::string("ignore");
+  }
+  return std::string("unknown");
+};
+const auto quiet = [](const mxcli::VerifyOptions& o) { return std::string(o.quiet ? "quiet" : ""); };
+const auto colour = [](const mxcli::VerifyOptions& o) {
+  switch (o.colour) {
+    case mxcli::ColourMode::Auto:
+      return std::string("auto");
+    case mxcli::ColourMode::Always:
+      return std::string("always");
+    case mxcli::ColourMode::Never:
+      return std::string("never");
   }
   return std::string("unknown");
 };
@@ -163,9 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRow{"JobsForEveryCore", {"-j", "auto"}, jobs, std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
         OptionRow{"Shard", {"--shard", "2/5"}, shard, "2/5"},
         OptionRow{"LastShard", {"--shard=12/12"}, shard, "12/12"},
+        OptionRow{"ShardFromEnvironment", {"--shard=2/3", "--shard", "auto"}, shardOrAuto, "1/1 auto"},
+        OptionRow{"ShardAfterAuto", {"--shard", "auto", "--shard", "2/3"}, shardOrAuto, "2/3"},
         OptionRow{"NewOutputsWarn", {"--new-outputs", "warn"}, newOutputs, "warn"},
         OptionRow{"NewOutputsIgnore", {"--new-outputs=ignore"}, newOutputs, "ignore"},
         OptionRow{"NewOutputsFail", {"--new-outputs=warn", "--new-outputs", "fail"}, newOutputs, "fail"},
+        OptionRow{"Quiet", {"-q"}, quiet, "quiet"}, OptionRow{"LongQuiet", {"--quiet"}, quiet, "quiet"},
+        OptionRow{"ColourNever", {"--color=never"}, colour, "never"},
+        OptionRow{"ColourAlways", {"--color", "auto", "--color", "always"}, colour, "always"},
+        OptionRow{"ColourAuto", {"--color=never", "--color=auto"}, colour, "auto"},
         OptionRow{"Python",
                   {"--python", "/usr/bin/python3 -B"},
                   [](const mxcli::VerifyOptions& o) { return o.python.value_or("unset"); },
@@ -219,12 +248,12 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"verify", "-j", "99999999999999999999", "suite"},
        "-j needs a number of processes from 1 to 1024 or 'auto', not '99999999999999999999'"},
       {{"verify", "suite", "-j"}, "option '-j' needs a value"},
-      {{"verify", "--shard", "0/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '0/3'"},
-      {{"verify", "--shard", "4/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '4/3'"},
-      {{"verify", "--shard", "1/0", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/0'"},
-      {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '3'"},
-      {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N, not '/3'"},
-      {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N, not '1/3/5'"},
+      {{"verify", "--shard", "0/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '0/3'"},
+      {{"verify", "--shard", "4/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '4/3'"},
+      {{"verify", "--shard", "1/0", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '1/0'"},
+      {{"verify", "--shard", "3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '3'"},
+      {{"verify", "--shard", "/3", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '/3'"},
+      {{"verify", "--shard", "1/3/5", "suite"}, "--shard needs K/N with 1 <= K <= N or 'auto', not '1/3/5'"},
       {{"verify", "--script-timeout", "0", "suite"},
        "--script-timeout needs a whole number of seconds from 1 to 999999999, not '0'"},
       {{"verify", "--script-timeout", "1.5", "suite"},
@@ -235,9 +264,12 @@ TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
        "--script-timeout needs a whole number of seconds from 1 to 999999999, not '1000000000'"},
       {{"verify", "--script-timeout=", "suite"}, "option '--script-timeout' needs a non-empty value"},
       {{"verify", "--shard", "1/99999999999999999999", "suite"},
-       "--shard needs K/N with 1 <= K <= N, not '1/99999999999999999999'"},
+       "--shard needs K/N with 1 <= K <= N or 'auto', not '1/99999999999999999999'"},
       {{"verify", "--new-outputs", "skip", "suite"}, "--new-outputs needs fail, warn or ignore, not 'skip'"},
       {{"verify", "--new-outputs=", "suite"}, "option '--new-outputs' needs a non-empty value"},
+      {{"verify", "--color=yes", "suite"}, "--color needs auto, always or never, not 'yes'"},
+      {{"verify", "--color", "suite"}, "--color needs auto, always or never, not 'suite'"},
+      {{"verify", "--quiet=yes", "suite"}, "option '--quiet' takes no value"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(joined(row.arguments));

@@ -15,6 +15,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "CliRun.h"
+#include "cli/EnvironmentShard.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;
@@ -102,17 +103,32 @@ std::vector<std::string> resultLines(const std::string& text) {
   return results;
 }
 
-TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
-  const char* executable = std::getenv("MXDIFF_EXE");
-  ASSERT_NE(executable, nullptr);
-  const std::string formats = runExecutable(executable, {"formats"}).out;
-  if (formats.find('\n') + 1 == formats.size())
-    GTEST_SKIP() << "this build has no engines in its format table";
-  TempWorkspace workspace;
-  fs::copy(kExamples, "../examples", fs::copy_options::recursive);  // follows the links to the scripts
+/// A copy of the demo in a temporary folder, verified by the built executable.
+class CliDemoRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(m_executable, nullptr);
+    const std::string formats = runExecutable(m_executable, {"formats"}).out;
+    if (formats.find('\n') + 1 == formats.size())
+      GTEST_SKIP() << "this build has no engines in its format table";
+    fs::copy(kExamples, "../examples", fs::copy_options::recursive);  // follows the links to the scripts
+  }
 
-  const Finished run = runExecutable(executable, {"verify", "-C", "../examples/workspace/run", "--python",
-                                                  "/usr/bin/python3", "-f", kDemoFormats, "../suite"});
+  /// The demo's arguments to verify, `options` among them.
+  static std::vector<std::string> demoArguments(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {
+        "verify", "-C", "../examples/workspace/run", "--python", "/usr/bin/python3", "-f", kDemoFormats};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.emplace_back("../suite");
+    return arguments;
+  }
+
+  const char* m_executable = std::getenv("MXDIFF_EXE");
+  TempWorkspace m_workspace;
+};
+
+TEST_F(CliDemoRun, EveryReportPassesExceptTheRegression) {
+  const Finished run = runExecutable(m_executable, demoArguments());
 
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_EQ(resultLines(run.out),
@@ -141,6 +157,42 @@ TEST(CliDemoRun, EveryReportPassesExceptTheRegression) {
   EXPECT_NE(run.out.find("      actual: ...</tr><tr><td>Q2</td><td>773,510</td></tr>"), std::string::npos)
       << run.out;
   EXPECT_EQ(linesOf(run.out).back(), "8 passed, 1 failed");
+}
+
+TEST_F(CliDemoRun, ShardsFromEachSystemsVariablesTogetherGiveTheVerdictsOfOneRun) {
+  const Finished whole = runExecutable(m_executable, demoArguments());
+  ASSERT_EQ(whole.status, 1) << whole.out << whole.err;
+  std::vector<std::string> cleared = {mxcli::EnvironmentShard::kStatusFileVariable};
+  for (const auto& variables : mxcli::EnvironmentShard::known()) {
+    cleared.emplace_back(variables.index);
+    cleared.emplace_back(variables.count);
+  }
+  const std::vector<std::string> inherited = environmentWithout(cleared);
+  constexpr std::size_t kShards = 3;  // the demo's four tests cannot split evenly
+
+  for (const auto& variables : mxcli::EnvironmentShard::known()) {
+    SCOPED_TRACE(variables.system);
+    std::vector<std::string> together;
+    for (std::size_t shard = 0; shard < kShards; ++shard) {
+      std::vector<std::string> environment = inherited;
+      environment.push_back(std::string(variables.index) + "=" +
+                            std::to_string(shard + variables.firstIndex));
+      environment.push_back(std::string(variables.count) + "=" + std::to_string(kShards));
+      const std::string statusFile =
+          m_workspace.path() + "/status-" + variables.system + std::to_string(shard);
+      environment.push_back(std::string(mxcli::EnvironmentShard::kStatusFileVariable) + "=" + statusFile);
+
+      const Finished run = runExecutable(m_executable, demoArguments({"--shard", "auto"}), environment);
+      EXPECT_TRUE(run.status == 0 || run.status == 1) << run.out << run.err;
+      EXPECT_EQ(run.err.find("--shard auto"), std::string::npos) << run.err;
+      EXPECT_TRUE(fs::exists(statusFile));
+      const std::vector<std::string> results = resultLines(run.out);
+      EXPECT_FALSE(results.empty()) << "shard " << shard;
+      together.insert(together.end(), results.begin(), results.end());
+    }
+    std::sort(together.begin(), together.end());
+    EXPECT_EQ(together, resultLines(whole.out));
+  }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ TEST(CliFormatCatalogue, RejectsRowsThatWouldMisbehave) {
       {"SameName",
        {renamed("csv", MX_OUTPUT_CSV), renamed("csv", MX_OUTPUT_JSON)},
        "format 'csv' is listed twice"},
+      {"SameNameInAnotherCase",
+       {renamed("csv", MX_OUTPUT_CSV), renamed("CSV", MX_OUTPUT_JSON)},
+       "format 'CSV' is listed twice"},
       {"SameFormat",
        {renamed("csv", MX_OUTPUT_CSV), renamed("csv2", MX_OUTPUT_CSV)},
        "format 'csv2' uses the output format of an earlier row"},
@@ -56,8 +59,13 @@ TEST(CliFormatCatalogue, FindsRowsByName) {
   const FormatCatalogue catalogue(fakeFormatRows(log));
   ASSERT_NE(catalogue.find("bin"), nullptr);
   EXPECT_EQ(catalogue.find("bin")->format, MX_OUTPUT_PDF);
-  EXPECT_EQ(catalogue.find("BIN"), nullptr);
+  // Names are typed in any case.
+  EXPECT_EQ(catalogue.find("BIN"), catalogue.find("bin"));
+  EXPECT_EQ(catalogue.find("Text"), &catalogue.rows().front());
+  EXPECT_EQ(catalogue.find("bi"), nullptr);
   EXPECT_EQ(catalogue.nameList(), "text, bin, cgs, prp");
+  EXPECT_EQ(catalogue.nearest("bni"), "bin");
+  EXPECT_EQ(catalogue.nearest("html"), std::nullopt);
 }
 
 TEST(CliFormatCatalogue, FormatsCommandListsNamesEnginesAndOutputFolderTypes) {

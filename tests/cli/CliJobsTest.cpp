@@ -162,7 +162,9 @@ TEST_F(CliJobs, SetupErrorsStopBeforeAnyWorkerStarts) {
     std::string message;
   } rows[] = {
       {{"verify", "-j", "2", "../suite/a/Missing.spec"},
-       "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist\n"},
+       "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist in '" +
+           fs::current_path().string() +
+           "' (relative paths start from the folder mxdiff runs in; -C DIR changes it)\n"},
       {{"verify", "-j", "2", "-f", "nope", "../suite"},
        "mxdiff: unknown format 'nope'; valid formats: text, bin, cgs, prp\n"
        "Try 'mxdiff --help' for more information.\n"},

@@ -95,6 +95,14 @@ TEST_F(CliListing, OutputsThatNoMasterChecksFailOrWarnOrAreIgnored) {
   }
   // The default is to fail.
   EXPECT_EQ(verify({"-f", "html,csv", "../suite"}).status, 1);
+  // Quiet, the new outputs are shown still, and those that count are listed with the failures.
+  const CliRun quiet = verify({"-f", "html,csv", "--quiet", "../suite"});
+  EXPECT_EQ(linesOf(quiet.out),
+            (std::vector<std::string>{verified[1], verified[3], "", "Failures:", "  " + verified[1],
+                                      "  " + verified[3], "2 passed, 2 failed"}));
+  const CliRun quietWarning = verify({"-f", "html,csv", "--quiet", "--new-outputs=warn", "../suite"});
+  EXPECT_EQ(linesOf(quietWarning.out),
+            (std::vector<std::string>{verified[1], verified[3], "2 passed, 0 failed"}));
   // --accept makes each such output the master its engine would look for, in a folder it creates if need be.
   const CliRun accepting = verify({"-f", "html,csv", "--accept", "../suite"});
   EXPECT_NE(accepting.out.find("created ../suite/a/Masters/R_chart.html (from "

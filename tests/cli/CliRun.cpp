@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,13 +13,18 @@
 #include "cli/MxdiffCommand.h"
 
 CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCatalogue& catalogue,
-              CliTerminal terminal) {
+              CliTerminal terminal, const CliEnvironment& environment) {
   std::ostringstream out;
   std::ostringstream err;
   mxcli::Console console{out, err};
   console.outIsTerminal = terminal.isTerminal;
-  console.noColor = terminal.noColor;
   console.width = terminal.width;
+  CliEnvironment variables = environment;
+  if (terminal.noColor) variables.emplace("NO_COLOR", "1");
+  console.environment = [variables](const std::string& name) {
+    const auto found = variables.find(name);
+    return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
+  };
   CliRun run;
   run.status = mxcli::runMxdiff(arguments, catalogue, console);
   run.out = out.str();
@@ -45,6 +51,21 @@ std::string readAll(const std::string& path) {
 }  // namespace
 
 Finished runExecutable(const char* executable, const std::vector<std::string>& arguments) {
+  return runExecutable(executable, arguments, environmentWithout({}));
+}
+
+std::vector<std::string> environmentWithout(const std::vector<std::string>& left) {
+  std::vector<std::string> kept;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::find(left.begin(), left.end(), name) == left.end()) kept.push_back(entry);
+  }
+  return kept;
+}
+
+Finished runExecutable(const char* executable, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
   if (!executable) throw std::invalid_argument("no executable given");
   namespace fs = std::filesystem;
   const std::string outPath = fs::temp_directory_path() / ("mxdiff-test-out-" + std::to_string(getpid()));
@@ -52,6 +73,10 @@ Finished runExecutable(const char* executable, const std::vector<std::string>& a
   std::vector<char*> argv = {const_cast<char*>(executable)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -60,7 +85,7 @@ Finished runExecutable(const char* executable, const std::vector<std::string>& a
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    execv(executable, argv.data());
+    execve(executable, argv.data(), envp.data());
     _exit(127);
   }
   int waitStatus = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,16 @@ struct CliRun {
 /// How the run's console looks to the command.
 struct CliTerminal {
   bool isTerminal = false;
-  bool noColor = false;
+  bool noColor = false;  ///< NO_COLOR is set
   std::size_t width = 80;
 };
 
+/// The environment variables a run of the command sees, by name.
+using CliEnvironment = std::map<std::string, std::string>;
+
 /// Runs the command with `arguments` (after the program name) and `catalogue`.
 CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCatalogue& catalogue,
-              CliTerminal terminal = {});
+              CliTerminal terminal = {}, const CliEnvironment& environment = {});
 
 /// The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
@@ -36,3 +40,9 @@ struct Finished {
 /// Runs `executable` with `arguments` in the current folder, its standard
 /// output and error going to files (so not to a terminal).
 Finished runExecutable(const char* executable, const std::vector<std::string>& arguments);
+/// The same with `environment` ("NAME=value" each) in place of this process's.
+Finished runExecutable(const char* executable, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment);
+
+/// This process's environment, without the variables named in `left`.
+std::vector<std::string> environmentWithout(const std::vector<std::string>& left);

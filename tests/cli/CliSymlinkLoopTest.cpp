@@ -47,7 +47,10 @@ TEST_F(CliSymlinkLoop, LoopingArgumentIsASetupError) {
     discoverTests({"../suite/loop1"}, "*.spec");
     ADD_FAILURE() << "no error";
   } catch (const mxcli::StartupError& error) {
-    EXPECT_EQ(std::string(error.what()), "test file or folder '../suite/loop1' does not exist");
+    EXPECT_EQ(std::string(error.what()), "test file or folder '../suite/loop1' does not exist in '" +
+                                             fs::current_path().string() +
+                                             "' (relative paths start from the folder mxdiff runs in; -C DIR "
+                                             "changes it)");
     EXPECT_FALSE(error.isUsageError());
   }
 }

@@ -42,7 +42,10 @@ TEST(CliTestDiscovery, MissingArgumentsAndEmptyFoldersAreSetupErrors) {
     std::string argument;
     std::string message;
   } rows[] = {
-      {"nowhere.spec", "test file or folder 'nowhere.spec' does not exist"},
+      {"nowhere.spec", "test file or folder 'nowhere.spec' does not exist in '" + workspace.path() +
+                           "' (relative paths start from the folder mxdiff runs in; -C DIR changes it)"},
+      {workspace.path() + "/nowhere",
+       "test file or folder '" + workspace.path() + "/nowhere' does not exist"},
       {"empty", "no test file matching '*.spec' below 'empty'"},
   };
   for (const auto& row : rows) {

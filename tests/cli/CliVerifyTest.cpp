@@ -33,9 +33,10 @@ class CliVerify : public testing::Test {
     if (actual) m_workspace.writeFile("../webcontent/bi/" + typeName + "/" + name + extension, actual);
   }
 
-  CliRun verify(std::vector<std::string> arguments, CliTerminal terminal = {}) {
+  CliRun verify(std::vector<std::string> arguments, CliTerminal terminal = {},
+                const CliEnvironment& environment = {}) {
     arguments.insert(arguments.begin(), "verify");
-    return runCli(arguments, m_catalogue, terminal);
+    return runCli(arguments, m_catalogue, terminal, environment);
   }
 
   /// The verify calls the fake engines saw.
@@ -123,6 +124,7 @@ TEST_F(CliVerify, LibraryErrorIsReportedWithTestAndFormatAndTheRunGoesOn) {
 }
 
 TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
+  const std::string hint = "' (relative paths start from the folder mxdiff runs in; -C DIR changes it)";
   writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
   m_workspace.writeFile("../empty/readme.txt", "no tests here");
   fs::create_directories("a-folder");
@@ -130,8 +132,14 @@ TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
     std::vector<std::string> arguments;
     std::string message;
   } rows[] = {
-      {{"../suite/a/Missing.spec"}, "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist"},
-      {{"../suite", "../nowhere"}, "mxdiff: test file or folder '../nowhere' does not exist"},
+      {{"../suite/a/Missing.spec"},
+       "mxdiff: test file or folder '../suite/a/Missing.spec' does not exist in '" + m_workspace.path() +
+           hint},
+      {{"../suite", "../nowhere"},
+       "mxdiff: test file or folder '../nowhere' does not exist in '" + m_workspace.path() + hint},
+      {{"-C", "a-folder", "../suite"},
+       "mxdiff: test file or folder '../suite' does not exist in '" + m_workspace.path() + "/a-folder" +
+           hint},
       {{"../empty"}, "mxdiff: no test file matching '*.spec' below '../empty'"},
       {{"--tests", "*.test", "../suite"}, "mxdiff: no test file matching '*.test' below '../suite'"},
       {{"-C", "no-such-folder", "../suite"},
@@ -152,6 +160,27 @@ TEST_F(CliVerify, SetupErrorsStopBeforeAnythingIsVerified) {
   }
 }
 
+TEST_F(CliVerify, ShardAutoVerifiesTheSliceTheVariablesGiveOrNothingWhenTheyDisagree) {
+  writePair("a/First", ".txt", "v5DebugTXT", "x", "x");
+  writePair("b/Second", ".txt", "v5DebugTXT", "x", "x");
+  const std::vector<std::string> arguments = {"-f", "text", "--shard", "auto", "../suite"};
+
+  const CliRun second = verify(arguments, {}, {{"CI_NODE_INDEX", "2"}, {"CI_NODE_TOTAL", "2"}});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(verifyCalls(), std::vector<std::string>{"verify v5DebugTXT ../suite/b/Second.spec"});
+
+  m_log.clear();
+  const CliRun outOfRange = verify(arguments, {}, {{"CI_NODE_INDEX", "3"}, {"CI_NODE_TOTAL", "2"}});
+  EXPECT_EQ(outOfRange.status, 2);
+  EXPECT_EQ(outOfRange.out, "");
+  EXPECT_EQ(
+      outOfRange.err,
+      "mxdiff: --shard auto: CI_NODE_INDEX is 3, out of range for CI_NODE_TOTAL 2 (GitLab counts from 1 to "
+      "2)\n");
+  EXPECT_TRUE(m_log.empty());
+}
+
 TEST_F(CliVerify, UnknownFormatsAreAUsageErrorListingTheValidNames) {
   writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
   const CliRun run = verify({"-f", "text,htlm", "--format", "pfd", "../suite"});
@@ -161,6 +190,32 @@ TEST_F(CliVerify, UnknownFormatsAreAUsageErrorListingTheValidNames) {
             "mxdiff: unknown formats 'htlm', 'pfd'; valid formats: text, bin, cgs, prp\n"
             "Try 'mxdiff --help' for more information.\n");
   EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(CliVerify, FormatNamesInAnyCaseAndSuggestionsForNearlyRightOnes) {
+  writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
+  writePair("a/Report", ".bin", "v5DebugBIN", "x", "x");
+  const CliRun anyCase = verify({"-f", "BIN,Text,bin", "../suite"});
+  EXPECT_EQ(anyCase.status, 0) << anyCase.err;
+  EXPECT_EQ(verifyCalls(), (std::vector<std::string>{"verify v5DebugTXT ../suite/a/Report.spec",
+                                                     "verify v5DebugBIN ../suite/a/Report.spec"}));
+
+  const struct {
+    const char* formats;
+    std::string message;
+  } rows[] = {
+      {"tetx", "unknown format 'tetx' (did you mean text?)"},
+      {"BNI,cgs", "unknown format 'BNI' (did you mean bin?)"},
+      {"prpp,cgz,xml", "unknown formats 'prpp' (did you mean prp?), 'cgz' (did you mean cgs?), 'xml'"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.formats);
+    const CliRun run = verify({"-f", row.formats, "../suite"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "mxdiff: " + row.message +
+                  "; valid formats: text, bin, cgs, prp\nTry 'mxdiff --help' for more information.\n");
+  }
 }
 
 TEST_F(CliVerify, EngineThatCannotBeBuiltIsASetupError) {
@@ -293,6 +348,72 @@ TEST_F(CliVerify, ColourAndProgressOnlyOnATerminal) {
   EXPECT_EQ(noColor.out.find("\033[3"), std::string::npos);
   EXPECT_EQ(noColor.out.find("\033[0m"), std::string::npos);
   EXPECT_NE(noColor.out.find("\r\033[K[1/2]"), std::string::npos);
+}
+
+TEST_F(CliVerify, QuietShowsOnlyFailuresAndListsThemAgainAtTheEnd) {
+  writePair("a/Good", ".txt", "v5DebugTXT", "x", "x");
+  writePair("b/Bad", ".txt", "v5DebugTXT", "<td>1</td>\n", "<td>2</td>\n");
+  writePair("c/Broken", ".txt", "v5DebugTXT", "x", "THROW");
+  writePair("d/Missing", ".bin", "v5DebugBIN", "abc", nullptr);
+  m_workspace.writeFile("../suite/e/NoMasters.spec", "a report\n");
+
+  const CliRun run = verify({"-q", "-f", "text,bin", "../suite"});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      linesOf(run.out),
+      (std::vector<std::string>{
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
+          "FAIL  text  ../suite/b/Masters/Bad.txt vs ../webcontent/bi/v5DebugTXT/Bad.txt: contents differ "
+          "after normalization",
+          "      master: <td>1</td>\\n", "      actual: <td>2</td>\\n", "                  ^",
+          "FAIL  bin   ../suite/d/Masters/Missing.bin vs ../webcontent/bi/v5DebugBIN/Missing.bin: missing "
+          "actual",
+          "", "Failures:",
+          "  FAIL  text  ../suite/b/Masters/Bad.txt vs ../webcontent/bi/v5DebugTXT/Bad.txt: contents "
+          "differ after normalization",
+          "  ERROR  text  ../suite/c/Broken.spec: fake engine failure on "
+          "../webcontent/bi/v5DebugTXT/Broken.txt",
+          "  FAIL  bin   ../suite/d/Masters/Missing.bin vs ../webcontent/bi/v5DebugBIN/Missing.bin: "
+          "missing actual",
+          "1 passed, 3 failed"}));
+  EXPECT_EQ(
+      linesOf(run.err).front(),
+      "ERROR  text  ../suite/c/Broken.spec: fake engine failure on ../webcontent/bi/v5DebugTXT/Broken.txt");
+
+  // Without failures only the closing line is left.
+  const CliRun passed = verify({"--quiet", "-f", "text", "../suite/a"});
+  EXPECT_EQ(passed.status, 0);
+  EXPECT_EQ(passed.out, "1 passed, 0 failed\n");
+}
+
+TEST_F(CliVerify, ColourOptionAndVariables) {
+  writePair("a/Good", ".txt", "v5DebugTXT", "x", "x");
+  const std::string green = "\033[32mPASS\033[0m";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    CliTerminal terminal;
+    CliEnvironment environment;
+    bool colour;
+    bool progress;
+  } rows[] = {
+      {"terminal", {}, {true, false, 80}, {}, true, true},
+      {"dumb terminal", {}, {true, false, 80}, {{"TERM", "dumb"}}, false, false},
+      {"never", {"--color=never"}, {true, false, 80}, {}, false, true},
+      {"always in a pipe", {"--color", "always"}, {}, {}, true, false},
+      {"FORCE_COLOR in a pipe", {"--color=auto"}, {}, {{"FORCE_COLOR", "1"}}, true, false},
+      {"empty NO_COLOR", {}, {true, false, 80}, {{"NO_COLOR", ""}}, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = row.options;
+    arguments.insert(arguments.end(), {"-f", "text", "../suite"});
+    const CliRun run = verify(arguments, row.terminal, row.environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find(green) != std::string::npos, row.colour) << run.out;
+    EXPECT_EQ(run.out.find("[1/1]") != std::string::npos, row.progress) << run.out;
+  }
 }
 
 TEST_F(CliVerify, ProgressLineFitsANarrowTerminal) {
