@@ -13,7 +13,9 @@ namespace mxcli {
 
 /// What `mxdiff verify` was asked to do.
 struct VerifyOptions {
-  std::string workingDirectory;      ///< -C; empty: stay where started
+  std::string workingDirectory;  ///< -C; empty: stay where started
+  /// --config; empty: the configuration file in the run folder, when there is one
+  std::string configPath;
   std::vector<std::string> formats;  ///< -f; empty: every format
   std::string testGlob = "*.spec";   ///< --tests
   EngineSettings engineSettings;
@@ -37,7 +39,7 @@ struct VerifyOptions {
 
 /// A parsed command line.
 struct CommandLine {
-  enum class Command { Help, Version, Formats, Verify };
+  enum class Command { Help, Version, Formats, Rules, Config, Verify };
 
   Command command = Command::Help;
   VerifyOptions verify;
@@ -46,8 +48,10 @@ struct CommandLine {
   /// for an unknown command or option, a missing or empty value, an option
   /// value given to a flag, a bad number of processes, shard or time limit, a policy
   /// for new outputs other than fail, warn and ignore, --accept-only or --dry-run
-  /// without --accept, and a verify command without tests.
-  static CommandLine parse(const std::vector<std::string>& arguments);
+  /// without --accept, and a verify command without tests. The formats, rules
+  /// and config commands take -C and --config only. Options start from
+  /// `defaults` (those of the configuration file); the command line overrides them.
+  static CommandLine parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults = {});
 };
 
 }  // namespace mxcli

@@ -11,7 +11,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
+#include "cli/ConfigurationFile.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/EngineRules.h"
 #include "cli/HelpText.h"
 #include "cli/MasterAcceptor.h"
 #include "cli/PythonCommand.h"
@@ -21,6 +23,7 @@
 #include "cli/SuiteRun.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 #include "mxdiff/platform/KELStopRequest.h"
 #include "mxdiff/platform/KELThrowable.h"
@@ -96,6 +99,80 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   return selected;
 }
 
+/// The configuration of the run: the file --config names, which must exist,
+/// else the configuration file of the run folder when there is one.
+Configuration loadConfiguration(const VerifyOptions& options, const FormatCatalogue& catalogue) {
+  if (!options.configPath.empty()) return ConfigurationFile::read(options.configPath, catalogue);
+  const fs::path inRunFolder = options.workingDirectory.empty()
+                                   ? fs::path(ConfigurationFile::kName)
+                                   : fs::path(options.workingDirectory) / ConfigurationFile::kName;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(inRunFolder, error))) return {};
+  return ConfigurationFile::read(inRunFolder.string(), catalogue);
+}
+
+/// The options the configuration gives before the command line is read.
+VerifyOptions optionDefaults(const Configuration& configuration) {
+  VerifyOptions options;
+  options.python = configuration.python;
+  if (configuration.jobs) options.jobs = *configuration.jobs;
+  options.scriptTimeout = configuration.scriptTimeout;
+  if (configuration.newOutputs) options.newOutputs = *configuration.newOutputs;
+  return options;
+}
+
+/// The names of every row of `catalogue`, in table order.
+std::vector<std::string> everyFormat(const FormatCatalogue& catalogue) {
+  std::vector<std::string> names;
+  for (const FormatRow& row : catalogue.rows()) names.push_back(row.name);
+  return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// The formats a run verifies and, when the configuration names formats per
+/// test and -f does not, which of them each test produces; and the masters
+/// the configuration leaves out. -f wins over the configuration.
+struct RunSelection {
+  std::vector<std::string> formats;
+  SuiteRun::TestSelection perTest;
+};
+
+RunSelection selectRun(const VerifyOptions& options, const Configuration& configuration,
+                       const FormatCatalogue& catalogue) {
+  RunSelection selection;
+  for (const TestSetting& test : configuration.tests) {
+    if (!test.ignore.empty()) {
+      selection.perTest.ignoresMaster = [&configuration](const std::string& test, const std::string& master) {
+        return configuration.ignores(test, master);
+      };
+    }
+  }
+  if (!options.formats.empty()) {
+    selection.formats = options.formats;
+    return selection;
+  }
+  std::vector<std::string> base = configuration.formats ? *configuration.formats : everyFormat(catalogue);
+  if (!configuration.selectsFormatsPerTest()) {
+    if (configuration.formats) selection.formats = base;
+    return selection;
+  }
+  for (const std::string& name : everyFormat(catalogue)) {
+    bool used = contains(base, name);
+    for (const TestSetting& test : configuration.tests)
+      used = used || (test.formats && contains(*test.formats, name));
+    if (used) selection.formats.push_back(name);
+  }
+  selection.perTest.checksFormat = [&configuration, base](const std::string& test,
+                                                          const std::string& format) {
+    const std::vector<std::string>* formats = configuration.formatsOf(test);
+    return contains(formats ? *formats : base, format);
+  };
+  return selection;
+}
+
 std::string pythonCommand(const VerifyOptions& options) {
   if (options.python) return *options.python;
   if (const char* configured = std::getenv(kPythonVariable)) return configured;
@@ -161,8 +238,9 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
 }
 
 int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
-           const FormatCatalogue& catalogue, const Console& console) {
-  const std::vector<const FormatRow*> formats = selectFormats(options.formats, catalogue);
+           const Configuration& configuration, const FormatCatalogue& catalogue, const Console& console) {
+  const RunSelection selection = selectRun(options, configuration, catalogue);
+  const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
   WorkingDirectoryGuard workingDirectory;
   if (!options.workingDirectory.empty()) {
     std::error_code error;
@@ -187,6 +265,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
                                       wantsRuleMatches(options));
   });
   checkComparisonScripts(*run);
+  run->selectPerTest(selection.perTest);
   buildOrFail("the logs", [&] {
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
@@ -201,7 +280,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
   if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
-  if (workers == 1) reports->listenTo(*run);
+  // Masters left out are dropped after the engines report them: then the summary hears the results as kept.
+  if (workers == 1 && !selection.perTest.ignoresMaster) reports->listenTo(*run);
 
   ConsoleStyle style;
   style.colour = console.outIsTerminal && !console.noColor;
@@ -290,21 +370,76 @@ int listFormats(const FormatCatalogue& catalogue, std::ostream& out) {
   return kAllPassed;
 }
 
-int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
+/// `configuration` with the command's own default of every option it leaves unset.
+Configuration inEffect(Configuration configuration, const FormatCatalogue& catalogue) {
+  const VerifyOptions builtIn;
+  if (!configuration.python) configuration.python = pythonCommand(builtIn);
+  if (!configuration.jobs) configuration.jobs = builtIn.jobs;
+  if (!configuration.scriptTimeout) configuration.scriptTimeout = scriptTimeLimit(builtIn.scriptTimeout);
+  if (!configuration.newOutputs) configuration.newOutputs = builtIn.newOutputs;
+  if (!configuration.formats) configuration.formats = everyFormat(catalogue);
+  return configuration;
+}
+
+/// Lists every cleansing rule, the built-in ones and the configuration's, each once
+/// with its pattern, its replacement and the formats that apply it.
+void listRules(const FormatCatalogue& catalogue, std::ostream& out) {
+  std::vector<BuiltEngine> engines;  // built together: text engines share one pattern catalogue
+  buildOrFail("the engines", [&] {
+    for (const FormatRow& row : catalogue.rows()) engines.push_back(row.makeEngine(EngineSettings()));
+    return 0;
+  });
+  // Each rule once, in the order first met, with every format that applies it.
+  std::vector<std::pair<const MxDiffNormalizationPattern*, std::string>> rules;
+  for (std::size_t index = 0; index < engines.size(); ++index) {
+    const MxDiffNormalizationPatternList* engineRules = cleansingRulesOf(*engines[index].engine);
+    if (!engineRules) continue;
+    for (const MxDiffNormalizationPattern* rule : *engineRules) {
+      auto listed = std::find_if(rules.begin(), rules.end(), [rule](const auto& entry) {
+        return entry.first == rule || (!rule->getName().empty() && entry.first->getName() == rule->getName());
+      });
+      if (listed == rules.end()) listed = rules.insert(rules.end(), {rule, std::string()});
+      listed->second += (listed->second.empty() ? "" : ", ") + catalogue.rows()[index].name;
+    }
+  }
+  for (const auto& [rule, formats] : rules) {
+    const char* builtInName = MxDiffNormalizationPatterns::nameOf(rule);
+    out << (builtInName ? builtInName : rule->getName()) << (builtInName ? "" : " (user)") << '\n'
+        << "  pattern:     " << rule->getPatternText() << '\n'
+        << "  replacement: " << MxDiffNormalizationPattern::toUtf8(rule->getReplacementText()).get() << '\n'
+        << "  formats:     " << formats << '\n';
+  }
+}
+
+int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& builtIn,
                const Console& console) {
   try {
-    const CommandLine line = CommandLine::parse(arguments);
-    switch (line.command) {
+    const CommandLine first = CommandLine::parse(arguments);
+    if (first.command == CommandLine::Command::Help) {
+      console.out << helpText();
+      return kAllPassed;
+    }
+    if (first.command == CommandLine::Command::Version) {
+      console.out << versionText();
+      return kAllPassed;
+    }
+    const Configuration configuration = loadConfiguration(first.verify, builtIn);
+    const FormatCatalogue catalogue = withUserRules(builtIn, configuration);
+    switch (first.command) {
       case CommandLine::Command::Help:
-        console.out << helpText();
-        return kAllPassed;
       case CommandLine::Command::Version:
-        console.out << versionText();
-        return kAllPassed;
+        break;
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
+      case CommandLine::Command::Rules:
+        listRules(catalogue, console.out);
+        return kAllPassed;
+      case CommandLine::Command::Config:
+        console.out << inEffect(configuration, catalogue).toToml();
+        return kAllPassed;
       case CommandLine::Command::Verify:
-        return verify(arguments, line.verify, catalogue, console);
+        return verify(arguments, CommandLine::parse(arguments, optionDefaults(configuration)).verify,
+                      configuration, catalogue, console);
     }
   } catch (const StartupError& error) {
     console.out.flush();

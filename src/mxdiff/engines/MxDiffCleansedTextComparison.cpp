@@ -2,10 +2,18 @@
 
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/engine/MxDiffResult.h"
+#include "mxdiff/platform/KELAssert.h"
 
 MxDiffCleansedTextComparison::MxDiffCleansedTextComparison() = default;
 
 MxDiffCleansedTextComparison::~MxDiffCleansedTextComparison() = default;
+
+void MxDiffCleansedTextComparison::addOwnedPattern(
+    std::unique_ptr<const MxDiffNormalizationPattern> pattern) {
+  KEL_ASSERT(pattern);
+  m_patterns.push_back(pattern.get());
+  m_ownedPatterns.push_back(std::move(pattern));
+}
 
 std::unique_ptr<MxDiffResult> MxDiffCleansedTextComparison::compare(const std::string& masterFile,
                                                                     const std::string& actualFile,

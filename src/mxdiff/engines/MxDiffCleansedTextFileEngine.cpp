@@ -19,3 +19,7 @@ std::unique_ptr<MxDiffResult> MxDiffCleansedTextFileEngine::compare(const std::s
                                                                     std::stringstream* actualStream) {
   return m_comparison.compare(masterFile, actualFile, actualStream);
 }
+
+void MxDiffCleansedTextFileEngine::addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) {
+  m_comparison.addOwnedPattern(std::move(rule));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/NewOutputPolicy.h"
+
+namespace mxcli {
+
+/// Where a value stands in the configuration file, for messages.
+struct ConfigurationPlace {
+  std::string file;
+  std::size_t line = 0;
+  std::size_t column = 0;
+
+  /// "FILE:LINE:COLUMN: `what`".
+  std::string describe(const std::string& what) const;
+};
+
+/// A cleansing rule of the user's own, added to the formats it names after their built-in rules.
+struct RuleSetting {
+  std::string name;
+  std::string pattern;      ///< ICU regular expression
+  std::string replacement;  ///< ICU replacement text; empty: matches are deleted
+  std::vector<std::string> formats;
+  ConfigurationPlace place;  ///< of the rule's table, for errors found when it is applied
+};
+
+/// Settings of the tests whose path matches `pattern` ("*" is the only wildcard).
+struct TestSetting {
+  std::string pattern;
+  /// The formats these tests produce; none: those of the run.
+  std::optional<std::vector<std::string>> formats;
+  /// Masters of these tests that are not checked, by a pattern on the master's path as printed.
+  std::vector<std::string> ignore;
+};
+
+/// What the configuration file says; every part is optional, and an empty
+/// configuration changes nothing.
+struct Configuration {
+  std::string file;  ///< the file read; empty when there was none
+  // Defaults of the command's options; the command line wins.
+  std::optional<std::string> python;
+  std::optional<std::size_t> jobs;
+  std::optional<std::chrono::seconds> scriptTimeout;
+  std::optional<NewOutputPolicy> newOutputs;
+  std::optional<std::vector<std::string>> formats;
+  std::vector<RuleSetting> rules;
+  std::vector<TestSetting> tests;
+
+  /// Whether the tests section names formats for some tests.
+  bool selectsFormatsPerTest() const;
+  /// The formats `test` produces: those of the last entry of the tests section
+  /// that matches it and names formats; none when no entry does.
+  const std::vector<std::string>* formatsOf(const std::string& test) const;
+  /// Whether an entry that matches `test` ignores `master`.
+  bool ignores(const std::string& test, const std::string& master) const;
+
+  /// The configuration in effect, as a TOML document that reads back to it.
+  std::string toToml() const;
+};
+
+}  // namespace mxcli
