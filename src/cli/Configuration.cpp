@@ -9,6 +9,24 @@ std::string ConfigurationPlace::describe(const std::string& what) const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
 }
 
+const char* nameOf(FormatSetting::Comparison comparison) {
+  switch (comparison) {
+    case FormatSetting::Comparison::Text:
+      return "text";
+    case FormatSetting::Comparison::Bytes:
+      return "bytes";
+    case FormatSetting::Comparison::XmlWellFormed:
+      return "xml-well-formed";
+    case FormatSetting::Comparison::XmlSchema:
+      return "xml-schema";
+    case FormatSetting::Comparison::Numbers:
+      return "numbers";
+    case FormatSetting::Comparison::Vmd:
+      return "vmd";
+  }
+  return "text";
+}
+
 bool Configuration::selectsFormatsPerTest() const {
   for (const TestSetting& test : tests) {
     if (test.formats) return true;

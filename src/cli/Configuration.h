@@ -29,6 +29,31 @@ struct RuleSetting {
   ConfigurationPlace place;  ///< of the rule's table, for errors found when it is applied
 };
 
+/// Tolerances of the comparisons that have them; unset ones keep the built-in values.
+struct ToleranceSetting {
+  std::optional<int> significantDigits;  ///< of numbers comparisons
+  std::optional<unsigned int> vmdVirtualObjects;
+  std::optional<unsigned int> vmdPageOuts;
+};
+
+/// A format of the user's own, verified by an engine built from its definition.
+struct FormatSetting {
+  enum class Comparison { Text, Bytes, XmlWellFormed, XmlSchema, Numbers, Vmd };
+
+  std::string name;              ///< as -f takes it
+  std::string outputFolderType;  ///< for example "v5DebugLOG"
+  std::string mastersFolder;     ///< folder below Masters that holds the masters; empty: Masters itself
+  std::string filePattern;       ///< after the report name, for example "*.log"
+  Comparison comparison = Comparison::Text;
+  std::string schemaPath;       ///< XmlSchema: the schema, made absolute from the configuration file's folder
+  std::string schemaNamespace;  ///< XmlSchema
+  std::optional<int> significantDigits;  ///< Numbers; unset: the tolerances' or the built-in value
+  ConfigurationPlace place;
+};
+
+/// The words of each comparison in the file.
+const char* nameOf(FormatSetting::Comparison comparison);
+
 /// Settings of the tests whose path matches `pattern` ("*" is the only wildcard).
 struct TestSetting {
   std::string pattern;
@@ -48,6 +73,8 @@ struct Configuration {
   std::optional<std::chrono::seconds> scriptTimeout;
   std::optional<NewOutputPolicy> newOutputs;
   std::optional<std::vector<std::string>> formats;
+  ToleranceSetting tolerances;
+  std::vector<FormatSetting> userFormats;
   std::vector<RuleSetting> rules;
   std::vector<TestSetting> tests;
 

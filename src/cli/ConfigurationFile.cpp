@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "cli/StartupError.h"
+#include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/platform/KELThrowable.h"
@@ -18,6 +20,10 @@ namespace {
 
 /// Most worker processes the file may ask for, as -j allows.
 constexpr std::int64_t kMaxJobs = 1024;
+/// Largest tolerance of a count; far more than any statistics differ by.
+constexpr std::int64_t kMaxTolerance = 999999999;
+/// The registry keys of the file's formats lie from MX_OUTPUT_USER_DEFINED on, below 512.
+constexpr std::size_t kMostUserFormats = 256;
 
 bool isBuiltInRule(const std::string& name) {
   for (unsigned id = 0; id < MxDiffNormalizationPatterns::m_numPatternsInArray; ++id) {
@@ -32,7 +38,9 @@ bool isBuiltInRule(const std::string& name) {
 class Reader {
  public:
   Reader(std::string file, const FormatCatalogue& catalogue)
-      : m_file(std::move(file)), m_catalogue(catalogue) {}
+      : m_file(std::move(file)), m_catalogue(catalogue) {
+    for (const FormatRow& row : catalogue.rows()) m_formatNames.push_back(row.name);
+  }
 
   Configuration read(const std::string& text) {
     Configuration configuration;
@@ -43,7 +51,14 @@ class Reader {
     } catch (const toml::parse_error& error) {
       throw failure(error.source(), std::string(error.description()));
     }
-    checkKeys(document, {"defaults", "rules", "tests"}, "");
+    checkKeys(document, {"defaults", "tolerances", "formats", "rules", "tests"}, "");
+    // Formats first: the other sections may name them.
+    if (const toml::node* formats = document.get("formats")) {
+      for (const toml::table* format : tables(*formats, "formats"))
+        configuration.userFormats.push_back(readFormat(*format));
+    }
+    if (const toml::node* tolerances = document.get("tolerances"))
+      readTolerances(table(*tolerances, "tolerances"), configuration.tolerances);
     if (const toml::node* defaults = document.get("defaults"))
       readDefaults(table(*defaults, "defaults"), configuration);
     if (const toml::node* rules = document.get("rules")) {
@@ -118,9 +133,9 @@ class Reader {
     std::vector<std::string> names = strings(node, what);
     const toml::array& elements = *node.as_array();
     for (std::size_t index = 0; index < names.size(); ++index) {
-      if (!m_catalogue.find(names[index]))
+      if (std::find(m_formatNames.begin(), m_formatNames.end(), names[index]) == m_formatNames.end())
         throw failure(elements[index].source(),
-                      "unknown format '" + names[index] + "'; valid formats: " + m_catalogue.nameList());
+                      "unknown format '" + names[index] + "'; valid formats: " + nameList());
     }
     return names;
   }
@@ -129,6 +144,113 @@ class Reader {
     const toml::node* node = table.get(key);
     if (!node) throw failure(table.source(), what + " needs the key '" + key + "'");
     return *node;
+  }
+
+  std::string nameList() const {
+    std::string list;
+    for (const std::string& name : m_formatNames) list += (list.empty() ? "" : ", ") + name;
+    return list;
+  }
+
+  void readTolerances(const toml::table& tolerances, ToleranceSetting& setting) const {
+    checkKeys(tolerances, {"significant-digits", "vmd-cumulative-objects", "vmd-page-outs"}, "[tolerances]");
+    if (const toml::node* digits = tolerances.get("significant-digits"))
+      setting.significantDigits = significantDigits(*digits);
+    if (const toml::node* objects = tolerances.get("vmd-cumulative-objects"))
+      setting.vmdVirtualObjects = static_cast<unsigned int>(count(*objects, "vmd-cumulative-objects"));
+    if (const toml::node* pageOuts = tolerances.get("vmd-page-outs"))
+      setting.vmdPageOuts = static_cast<unsigned int>(count(*pageOuts, "vmd-page-outs"));
+  }
+
+  int significantDigits(const toml::node& node) const {
+    return static_cast<int>(
+        integer(node, "significant-digits", MxDiffFloatComparison::kMostSignificantDigits));
+  }
+
+  /// A tolerance: a whole number from 0.
+  std::int64_t count(const toml::node& node, const std::string& what) const {
+    const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+    if (!value) throw failure(node.source(), what + " must be an integer");
+    if (*value < 0 || *value > kMaxTolerance)
+      throw failure(node.source(), what + " must be from 0 to " + std::to_string(kMaxTolerance) + ", not " +
+                                       std::to_string(*value));
+    return *value;
+  }
+
+  FormatSetting readFormat(const toml::table& format) {
+    checkKeys(format,
+              {"name", "output-folder-type", "masters-folder", "file-pattern", "comparison", "schema",
+               "schema-namespace", "significant-digits"},
+              "[[formats]]");
+    FormatSetting setting;
+    setting.place = placeOf(format.source());
+    const toml::node& name = required(format, "name", "a format");
+    setting.name = string(name, "a format's name");
+    if (setting.name.find_first_of(", \t") != std::string::npos)
+      throw failure(name.source(), "format name '" + setting.name + "' holds a comma or blank");
+    if (std::find(m_formatNames.begin(), m_formatNames.end(), setting.name) != m_formatNames.end())
+      throw failure(name.source(), "format '" + setting.name + "' is defined already");
+    if (m_formatNames.size() - m_catalogue.rows().size() >= kMostUserFormats)
+      throw failure(name.source(), "more than " + std::to_string(kMostUserFormats) + " formats of your own");
+    const std::string what = "format '" + setting.name + "'";
+    setting.outputFolderType = string(required(format, "output-folder-type", what), "output-folder-type");
+    setting.filePattern = string(required(format, "file-pattern", what), "file-pattern");
+    if (const toml::node* folder = format.get("masters-folder"))
+      setting.mastersFolder = string(*folder, "masters-folder", true);
+    for (const std::string* text :
+         {&setting.outputFolderType, &setting.mastersFolder, &setting.filePattern}) {
+      if (text->find("..") != std::string::npos || (!text->empty() && text->front() == '/'))
+        throw failure(format.source(),
+                      what + ": folders and patterns stay below the run's folders, not '" + *text + "'");
+    }
+    const toml::node& comparison = required(format, "comparison", what);
+    setting.comparison = comparisonOf(comparison);
+    const bool checksSchema = setting.comparison == FormatSetting::Comparison::XmlSchema;
+    const bool numbers = setting.comparison == FormatSetting::Comparison::Numbers;
+    for (const char* key : {"schema", "schema-namespace", "significant-digits"}) {
+      const bool fits = std::string(key) == "significant-digits" ? numbers : checksSchema;
+      if (const toml::node* node = format.get(key); node && !fits)
+        throw failure(node->source(), std::string(key) + " does not apply to comparison '" +
+                                          nameOf(setting.comparison) + "'");
+    }
+    if (checksSchema) {
+      setting.schemaPath = schemaPath(required(format, "schema", what));
+      const toml::node& schemaNamespace = required(format, "schema-namespace", what);
+      setting.schemaNamespace = string(schemaNamespace, "schema-namespace");
+      if (setting.schemaNamespace.find_first_of(" \t\n") != std::string::npos)
+        throw failure(schemaNamespace.source(), "schema-namespace must not hold a blank");
+    }
+    if (const toml::node* digits = format.get("significant-digits"))
+      setting.significantDigits = significantDigits(*digits);
+    m_formatNames.push_back(setting.name);
+    return setting;
+  }
+
+  FormatSetting::Comparison comparisonOf(const toml::node& node) const {
+    const std::string value = string(node, "comparison");
+    using C = FormatSetting::Comparison;
+    for (const C comparison : {C::Text, C::Bytes, C::XmlWellFormed, C::XmlSchema, C::Numbers, C::Vmd}) {
+      if (value == nameOf(comparison)) return comparison;
+    }
+    throw failure(
+        node.source(),
+        "comparison must be text, bytes, xml-well-formed, xml-schema, numbers or vmd, not '" + value + "'");
+  }
+
+  /// The schema's path, relative to the folder of the configuration file, made absolute.
+  std::string schemaPath(const toml::node& node) const {
+    const std::string given = string(node, "schema");
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::absolute(std::filesystem::path(m_file).parent_path() / given, error)
+            .lexically_normal();
+    if (error || !std::filesystem::is_regular_file(path, error))
+      throw failure(node.source(),
+                    "schema '" + given + "' is not a file (relative to the configuration file's folder)");
+    if (path.string().find_first_of(" \t\n") != std::string::npos)
+      throw failure(node.source(), "the schema's path '" + path.string() +
+                                       "' holds a blank, which a schema location cannot");
+    return path.string();
   }
 
   void readDefaults(const toml::table& defaults, Configuration& configuration) const {
@@ -193,6 +315,7 @@ class Reader {
 
   std::string m_file;
   const FormatCatalogue& m_catalogue;
+  std::vector<std::string> m_formatNames;  ///< the catalogue's, then those of [[formats]]
   std::set<std::string> m_ruleNames;
 };
 
@@ -241,6 +364,29 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
   if (configuration.newOutputs) defaults.insert("new-outputs", policyName(*configuration.newOutputs));
   if (configuration.formats) defaults.insert("formats", arrayOf(*configuration.formats));
   if (!defaults.empty()) document.insert("defaults", std::move(defaults));
+  toml::table tolerances;
+  const ToleranceSetting& tolerance = configuration.tolerances;
+  if (tolerance.significantDigits) tolerances.insert("significant-digits", *tolerance.significantDigits);
+  if (tolerance.vmdVirtualObjects)
+    tolerances.insert("vmd-cumulative-objects", static_cast<std::int64_t>(*tolerance.vmdVirtualObjects));
+  if (tolerance.vmdPageOuts)
+    tolerances.insert("vmd-page-outs", static_cast<std::int64_t>(*tolerance.vmdPageOuts));
+  if (!tolerances.empty()) document.insert("tolerances", std::move(tolerances));
+  toml::array formats;
+  for (const FormatSetting& format : configuration.userFormats) {
+    toml::table entry{{"name", format.name},
+                      {"output-folder-type", format.outputFolderType},
+                      {"masters-folder", format.mastersFolder},
+                      {"file-pattern", format.filePattern},
+                      {"comparison", nameOf(format.comparison)}};
+    if (format.comparison == FormatSetting::Comparison::XmlSchema) {
+      entry.insert("schema", format.schemaPath);
+      entry.insert("schema-namespace", format.schemaNamespace);
+    }
+    if (format.significantDigits) entry.insert("significant-digits", *format.significantDigits);
+    formats.push_back(std::move(entry));
+  }
+  if (!formats.empty()) document.insert("formats", std::move(formats));
   toml::array rules;
   for (const RuleSetting& rule : configuration.rules) {
     rules.push_back(toml::table{{"name", rule.name},

@@ -12,6 +12,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
 #include "cli/ConfigurationFile.h"
+#include "cli/ConfiguredFormats.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/EngineRules.h"
 #include "cli/HelpText.h"
@@ -141,7 +142,7 @@ struct RunSelection {
 };
 
 RunSelection selectRun(const VerifyOptions& options, const Configuration& configuration,
-                       const FormatCatalogue& catalogue) {
+                       const FormatCatalogue& catalogue, const std::vector<std::string>& tests) {
   RunSelection selection;
   for (const TestSetting& test : configuration.tests) {
     if (!test.ignore.empty()) {
@@ -159,10 +160,12 @@ RunSelection selectRun(const VerifyOptions& options, const Configuration& config
     if (configuration.formats) selection.formats = base;
     return selection;
   }
+  // Only the formats that some test of the run produces: the others' engines are not even built.
   for (const std::string& name : everyFormat(catalogue)) {
-    bool used = contains(base, name);
-    for (const TestSetting& test : configuration.tests)
-      used = used || (test.formats && contains(*test.formats, name));
+    const bool used = std::any_of(tests.begin(), tests.end(), [&](const std::string& test) {
+      const std::vector<std::string>* formats = configuration.formatsOf(test);
+      return contains(formats ? *formats : base, name);
+    });
     if (used) selection.formats.push_back(name);
   }
   selection.perTest.checksFormat = [&configuration, base](const std::string& test,
@@ -239,8 +242,7 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
 
 int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
            const Configuration& configuration, const FormatCatalogue& catalogue, const Console& console) {
-  const RunSelection selection = selectRun(options, configuration, catalogue);
-  const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
+  selectFormats(options.formats, catalogue);  // -f is checked before anything else
   WorkingDirectoryGuard workingDirectory;
   if (!options.workingDirectory.empty()) {
     std::error_code error;
@@ -250,6 +252,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   }
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
   const std::vector<std::string> tests = options.shard.select(suite);
+  const RunSelection selection = selectRun(options, configuration, catalogue, tests);
+  const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
   RunReports::Targets reportTargets =
       RunReports::check(options.summaryPath, options.junitPath, options.jsonPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
@@ -424,7 +428,7 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
       return kAllPassed;
     }
     const Configuration configuration = loadConfiguration(first.verify, builtIn);
-    const FormatCatalogue catalogue = withUserRules(builtIn, configuration);
+    const FormatCatalogue catalogue = configuredFormats(builtIn, configuration);
     switch (first.command) {
       case CommandLine::Command::Help:
       case CommandLine::Command::Version:
