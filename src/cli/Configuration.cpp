@@ -23,6 +23,8 @@ const char* nameOf(FormatSetting::Comparison comparison) {
       return "numbers";
     case FormatSetting::Comparison::Vmd:
       return "vmd";
+    case FormatSetting::Comparison::Script:
+      return "script";
   }
   return "text";
 }

@@ -38,7 +38,7 @@ struct ToleranceSetting {
 
 /// A format of the user's own, verified by an engine built from its definition.
 struct FormatSetting {
-  enum class Comparison { Text, Bytes, XmlWellFormed, XmlSchema, Numbers, Vmd };
+  enum class Comparison { Text, Bytes, XmlWellFormed, XmlSchema, Numbers, Vmd, Script };
 
   std::string name;              ///< as -f takes it
   std::string outputFolderType;  ///< for example "v5DebugLOG"
@@ -48,6 +48,8 @@ struct FormatSetting {
   std::string schemaPath;       ///< XmlSchema: the schema, made absolute from the configuration file's folder
   std::string schemaNamespace;  ///< XmlSchema
   std::optional<int> significantDigits;  ///< Numbers; unset: the tolerances' or the built-in value
+  /// Script: the program and its arguments, run in the run folder without a shell, master and actual appended
+  std::vector<std::string> script;
   ConfigurationPlace place;
 };
 

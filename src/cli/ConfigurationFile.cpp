@@ -180,7 +180,7 @@ class Reader {
   FormatSetting readFormat(const toml::table& format) {
     checkKeys(format,
               {"name", "output-folder-type", "masters-folder", "file-pattern", "comparison", "schema",
-               "schema-namespace", "significant-digits"},
+               "schema-namespace", "significant-digits", "script"},
               "[[formats]]");
     FormatSetting setting;
     setting.place = placeOf(format.source());
@@ -207,8 +207,12 @@ class Reader {
     setting.comparison = comparisonOf(comparison);
     const bool checksSchema = setting.comparison == FormatSetting::Comparison::XmlSchema;
     const bool numbers = setting.comparison == FormatSetting::Comparison::Numbers;
-    for (const char* key : {"schema", "schema-namespace", "significant-digits"}) {
-      const bool fits = std::string(key) == "significant-digits" ? numbers : checksSchema;
+    const bool script = setting.comparison == FormatSetting::Comparison::Script;
+    for (const char* key : {"schema", "schema-namespace", "significant-digits", "script"}) {
+      const std::string keyName = key;
+      const bool fits = keyName == "significant-digits" ? numbers
+                        : keyName == "script"           ? script
+                                                        : checksSchema;
       if (const toml::node* node = format.get(key); node && !fits)
         throw failure(node->source(), std::string(key) + " does not apply to comparison '" +
                                           nameOf(setting.comparison) + "'");
@@ -222,6 +226,11 @@ class Reader {
     }
     if (const toml::node* digits = format.get("significant-digits"))
       setting.significantDigits = significantDigits(*digits);
+    if (script) {
+      const toml::node& command = required(format, "script", what);
+      setting.script = strings(command, "script");
+      if (setting.script.empty()) throw failure(command.source(), "script needs at least the program to run");
+    }
     m_formatNames.push_back(setting.name);
     return setting;
   }
@@ -229,12 +238,14 @@ class Reader {
   FormatSetting::Comparison comparisonOf(const toml::node& node) const {
     const std::string value = string(node, "comparison");
     using C = FormatSetting::Comparison;
-    for (const C comparison : {C::Text, C::Bytes, C::XmlWellFormed, C::XmlSchema, C::Numbers, C::Vmd}) {
+    for (const C comparison :
+         {C::Text, C::Bytes, C::XmlWellFormed, C::XmlSchema, C::Numbers, C::Vmd, C::Script}) {
       if (value == nameOf(comparison)) return comparison;
     }
     throw failure(
         node.source(),
-        "comparison must be text, bytes, xml-well-formed, xml-schema, numbers or vmd, not '" + value + "'");
+        "comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not '" + value +
+            "'");
   }
 
   /// The schema's path, relative to the folder of the configuration file, made absolute.
@@ -384,6 +395,7 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
       entry.insert("schema-namespace", format.schemaNamespace);
     }
     if (format.significantDigits) entry.insert("significant-digits", *format.significantDigits);
+    if (!format.script.empty()) entry.insert("script", arrayOf(format.script));
     formats.push_back(std::move(entry));
   }
   if (!formats.empty()) document.insert("formats", std::move(formats));

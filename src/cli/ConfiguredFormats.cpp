@@ -9,6 +9,7 @@
 #include "mxdiff/engines/MxDiffDefinedTextFileEngine.h"
 #include "mxdiff/engines/MxDiffNumbersFileEngine.h"
 #include "mxdiff/engines/MxDiffOwnedEngineDefinition.h"
+#include "mxdiff/engines/MxDiffScriptFileEngine.h"
 #include "mxdiff/engines/MxDiffVmdFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlTextFileEngine.h"
 
@@ -66,6 +67,13 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
       factory = [definition, significantDigits](const EngineSettings& settings) {
         return makeFileEngine<MxDiffNumbersFileEngine>(settings, settings.subFolder.c_str(),
                                                        definition->definition(), significantDigits);
+      };
+      break;
+    case Comparison::Script:
+      engineClass = "MxDiffScriptFileEngine";
+      factory = [definition, &format](const EngineSettings& settings) {
+        return makeFileEngine<MxDiffScriptFileEngine>(settings, settings.subFolder.c_str(),
+                                                      definition->definition(), format.script);
       };
       break;
     case Comparison::Vmd:
