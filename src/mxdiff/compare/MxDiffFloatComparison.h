@@ -29,9 +29,10 @@ class MXDIFF_API MxDiffFloatComparison {
 
   /// Compares within kDefaultSignificantDigits.
   MxDiffFloatComparison();
-  /// Compares within `significantDigits` (1 to kMostSignificantDigits) of the
-  /// master's value: two values are equal when they differ by at most one
-  /// unit in that digit. Raises KELAssertError for another number.
+  /// Compares within `significantDigits` (1 to kMostSignificantDigits): two
+  /// values are equal when they differ by at most 10^(e - significantDigits),
+  /// e being the decimal exponent of the master's value. Raises KELAssertError
+  /// for another number.
   explicit MxDiffFloatComparison(int significantDigits);
   virtual ~MxDiffFloatComparison();
 
