@@ -12,6 +12,7 @@
 #include "FakeFormats.h"
 #include "cli/CommandLine.h"
 #include "support/TempWorkspace.h"
+#include "support/VmdText.h"
 
 namespace fs = std::filesystem;
 using mxcli::FormatCatalogue;
@@ -154,6 +155,13 @@ class CliConfigurationDemo : public testing::Test {
   TempWorkspace m_workspace;
 };
 
+/// A format of the user's own without its comparison, which each use adds.
+const char* const kLogFormat = R"toml([[formats]]
+name = "log"
+output-folder-type = "v5DebugLOG"
+file-pattern = "*.log"
+)toml";
+
 const char* const kFooterRule = R"toml([[rules]]
 name = "footer-time"
 pattern = 'Printed \d{4}-\d\d-\d\d \d\d:\d\d'
@@ -171,10 +179,16 @@ TEST_F(CliConfigurationDemo, AFooterTimeStampPassesWithOneRuleAndFailsWithout) {
   EXPECT_NE(without.out.find("FAIL  html  ../suite/sales/Masters/RegionalSales.html"), std::string::npos)
       << without.out;
 
+  // Worker processes apply the rule as the command's own process does.
   m_workspace.writeFile("mxdiff.toml", kFooterRule);
-  const CliRun with = run(arguments);
-  EXPECT_EQ(with.status, 0) << with.out << with.err;
-  EXPECT_EQ(linesOf(with.out).back(), "1 passed, 0 failed");
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    std::vector<std::string> withJobs = arguments;
+    withJobs.insert(withJobs.begin() + 1, {"-j", jobs});
+    const CliRun with = run(withJobs);
+    EXPECT_EQ(with.status, 0) << with.out << with.err;
+    EXPECT_EQ(linesOf(with.out).back(), "1 passed, 0 failed");
+  }
 }
 
 TEST_F(CliConfigurationDemo, ARuleThatBacktracksWithoutEndIsStoppedAndReportedForItsPairOnly) {
@@ -227,10 +241,28 @@ formats = ["single-xls", "html", "nao"]
       << rules.out;
 }
 
+TEST_F(CliConfigurationDemo, VmdTolerancesOfTheFileWidenTheBuiltInOnes) {
+  const std::string actualPath = "../webcontent/bi/v5DebugVMD/MemoryUsage.vmd";
+  std::string actual = m_workspace.readFile(actualPath);
+  const std::string::size_type pageOuts = actual.find("Page Outs: ") + 11;
+  const std::string::size_type end = actual.find_first_not_of("0123456789", pageOuts);
+  actual.replace(pageOuts, end - pageOuts,
+                 std::to_string(std::stoul(actual.substr(pageOuts, end - pageOuts)) + 3));
+  m_workspace.writeFile(actualPath, actual);
+  // The master's page outs are one fewer than the output's: now four.
+  const std::vector<std::string> arguments = {"verify", "-f", "vmd", "../suite/operations"};
+
+  EXPECT_EQ(run(arguments).status, 1);
+  m_workspace.writeFile("mxdiff.toml", "[tolerances]\nvmd-page-outs = 4\n");
+  EXPECT_EQ(run(arguments).status, 0);
+  m_workspace.writeFile("mxdiff.toml", "[tolerances]\nvmd-page-outs = 3\nvmd-cumulative-objects = 100\n");
+  EXPECT_EQ(run(arguments).status, 1);
+}
+
 TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNothingIsVerified) {
   const struct {
     const char* name;
-    const char* file;
+    std::string file;
     std::string message;
   } rows[] = {
       {"Syntax", "[defaults]\njobs = \n",
@@ -263,6 +295,31 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
        "2:8: rule 'id-attribute' has the name of a built-in rule"},
       {"RuleOnFormatWithoutRules", "\n[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"csv\"]\n",
        "2:1: rule 'a' names format 'csv', which does not cleanse texts"},
+      {"UnknownTolerance", "[tolerances]\nvmd-page-ins = 3\n",
+       "2:1: unknown key 'vmd-page-ins' in [tolerances]"},
+      {"NegativeTolerance", "[tolerances]\nvmd-page-outs = -1\n",
+       "2:17: vmd-page-outs must be from 0 to 999999999, not -1"},
+      {"TooManyDigits", "[tolerances]\nsignificant-digits = 18\n",
+       "2:22: significant-digits must be from 1 to 17, not 18"},
+      {"FormatWithoutComparison",
+       "[[formats]]\nname = \"log\"\noutput-folder-type = \"v5DebugLOG\"\nfile-pattern = \"*.log\"\n",
+       "1:1: format 'log' needs the key 'comparison'"},
+      {"UnknownComparison", kLogFormat + std::string("comparison = \"lines\"\n"),
+       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
+       "'lines'"},
+      {"KeyOfAnotherComparison", kLogFormat + std::string("comparison = \"bytes\"\nsignificant-digits = 3\n"),
+       "6:22: significant-digits does not apply to comparison 'bytes'"},
+      {"FormatNamedAsABuiltInOne",
+       "[[formats]]\nname = \"csv\"\noutput-folder-type = \"v5DebugCSV2\"\nfile-pattern = \"*.csv\"\n"
+       "comparison = \"bytes\"\n",
+       "2:8: format 'csv' is defined already"},
+      {"FolderOutsideTheRun",
+       kLogFormat + std::string("comparison = \"bytes\"\nmasters-folder = \"../..\"\n"),
+       "1:1: format 'log': folders and patterns stay below the run's folders, not '../..'"},
+      {"MissingSchema", kLogFormat + std::string("comparison = \"xml-schema\"\nschema = \"none.xsd\"\n"),
+       "6:10: schema 'none.xsd' is not a file (relative to the configuration file's folder)"},
+      {"EmptyScript", kLogFormat + std::string("comparison = \"script\"\nscript = []\n"),
+       "6:10: script needs at least the program to run"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -277,6 +334,110 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
   const CliRun missing = run({"verify", "--config", "missing.toml", "../suite"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "mxdiff: cannot read configuration file 'missing.toml': no such file\n");
+}
+
+/// A test with one pair of a format of the user's own, "user", compared by this build's engines.
+class CliUserFormats : public testing::Test {
+ protected:
+  struct Row {
+    const char* name;
+    std::string extension;
+    std::string configuration;  ///< what follows the format's name and folders: its comparison, ...
+    std::string master;
+    std::string actual;
+    std::string result;  ///< the console line of the pair, from the word after the format on
+  };
+
+  std::vector<std::string> verify(const Row& row) {
+    m_workspace.writeFile("../suite/app/Run.spec", "a report\n");
+    m_workspace.writeFile("../suite/app/Masters/USER/Run" + row.extension, row.master);
+    m_workspace.writeFile("../webcontent/bi/v5DebugUSER/Run" + row.extension, row.actual);
+    m_workspace.writeFile("mxdiff.toml",
+                          "[[formats]]\nname = \"user\"\noutput-folder-type = \"v5DebugUSER\"\n"
+                          "masters-folder = \"USER\"\nfile-pattern = \"*" +
+                              row.extension + "\"\n" + row.configuration);
+    return linesOf(runCli({"verify", "-f", "user", "../suite"}, FormatCatalogue::standard()).out);
+  }
+
+  TempWorkspace m_workspace;
+};
+
+TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
+  const std::string pair = "../suite/app/Masters/USER/Run%s vs ../webcontent/bi/v5DebugUSER/Run%s";
+  const std::string schema =
+      R"xml(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
+  <xs:element name="a" type="xs:int"/>
+</xs:schema>
+)xml";
+  m_workspace.writeFile("schemas/t.xsd", schema);
+  m_workspace.writeFile("same.sh",
+                        "#!/bin/sh\ncmp -s \"$1\" \"$2\" && exit 0\necho files differ >&2\nexit 1\n");
+  fs::permissions("same.sh", fs::perms::owner_all);
+  const std::string vmd = wellFormedVmdText();
+  std::string vmdFourMorePageOuts = vmd;
+  vmdFourMorePageOuts.replace(vmd.find("Page Outs: 5"), 12, "Page Outs: 9");
+
+  const Row rows[] = {
+      {"NumbersWithinTheFilesTolerance", ".log",
+       "comparison = \"numbers\"\n[tolerances]\nsignificant-digits = 6\n", "t=1.234567 s\n",
+       "took 1.2345672 seconds\n", "PASS  user  " + pair},
+      {"NumbersBeyondTheFormatsOwnTolerance", ".log",
+       "comparison = \"numbers\"\nsignificant-digits = 8\n[tolerances]\nsignificant-digits = 6\n",
+       "t=1.234567 s\n", "t=1.2345672 s\n", "FAIL  user  " + pair + ": not equivalent"},
+      {"TextWithARuleOfTheFile", ".txt",
+       "comparison = \"text\"\n[[rules]]\nname = \"clock\"\npattern = '\\d\\d:\\d\\d'\nformats = "
+       "[\"user\"]\n",
+       "run at 10:00\n", "run at 11:30\n", "PASS  user  " + pair},
+      {"TextWithoutTheRule", ".txt", "comparison = \"text\"\n", "run at 10:00\n", "run at 11:30\n",
+       "FAIL  user  " + pair + ": contents differ: master line 1:9, actual line 1:9"},
+      {"BytesKeepCarriageReturns", ".dat", "comparison = \"bytes\"\n", "a\r\n", "a\n",
+       "FAIL  user  " + pair + ": contents differ: master line 1:2, actual line 1:2"},
+      {"XmlWellFormed", ".xml", "comparison = \"xml-well-formed\"\n", "<a/>", "<a>",
+       "FAIL  user  ../webcontent/bi/v5DebugUSER/Run.xml vs ../webcontent/bi/v5DebugUSER/Run.xml: not "
+       "equivalent"},
+      {"XmlValidAgainstTheSchema", ".xml",
+       "comparison = \"xml-schema\"\nschema = \"schemas/t.xsd\"\nschema-namespace = \"urn:t\"\n",
+       "<a xmlns=\"urn:t\">5</a>", "<a xmlns=\"urn:t\">5</a>", "PASS  user  " + pair},
+      {"XmlInvalidAgainstTheSchema", ".xml",
+       "comparison = \"xml-schema\"\nschema = \"schemas/t.xsd\"\nschema-namespace = \"urn:t\"\n",
+       "<a xmlns=\"urn:t\">5</a>", "<a xmlns=\"urn:t\">five</a>",
+       "FAIL  user  ../webcontent/bi/v5DebugUSER/Run.xml vs ../webcontent/bi/v5DebugUSER/Run.xml: not "
+       "equivalent"},
+      {"VmdWithinTheFilesTolerance", ".vmd", "comparison = \"vmd\"\n[tolerances]\nvmd-page-outs = 4\n", vmd,
+       vmdFourMorePageOuts, "PASS  user  " + pair},
+      {"VmdBeyondTheBuiltInTolerance", ".vmd", "comparison = \"vmd\"\n", vmd, vmdFourMorePageOuts,
+       "FAIL  user  " + pair + ": contents differ: master line 6:32, actual line 6:32"},
+      {"ScriptSaysEqual", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "x",
+       "PASS  user  " + pair},
+      {"ScriptSaysDifferent", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "y",
+       "FAIL  user  " + pair + ": contents differ: files differ"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string expected = row.result;
+    for (std::string::size_type at; (at = expected.find("%s")) != std::string::npos;)
+      expected.replace(at, 2, row.extension);
+    // The result's line, after the parser's messages of an XML engine.
+    const std::vector<std::string> lines = verify(row);
+    const auto result = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("PASS", 0) == 0 || line.rfind("FAIL", 0) == 0;
+    });
+    ASSERT_NE(result, lines.end());
+    EXPECT_EQ(*result, expected);
+  }
+}
+
+TEST_F(CliUserFormats, FormatsListsThemAfterTheBuiltInOnes) {
+  m_workspace.writeFile("mxdiff.toml",
+                        "[[formats]]\nname = \"app-log\"\noutput-folder-type = \"v5DebugLOG\"\n"
+                        "file-pattern = \"*.log\"\ncomparison = \"numbers\"\n");
+  const CliRun formats = runCli({"formats"}, FormatCatalogue::standard());
+  ASSERT_EQ(formats.status, 0) << formats.err;
+  const std::vector<std::string> lines = linesOf(formats.out);
+  EXPECT_EQ(lines.size(), FormatCatalogue::standard().rows().size() + 2);
+  EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "app-log");
+  EXPECT_NE(lines.back().find("MxDiffNumbersFileEngine"), std::string::npos) << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "v5DebugLOG");
 }
 
 /// The lines of `text` that report a result, with runs of blanks made one, sorted.
