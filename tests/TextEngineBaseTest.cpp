@@ -195,6 +195,13 @@ TEST_F(TextEngineBase, AnOwnedRuleAppliesAfterTheRulesAlreadyThere) {
   }
 }
 
+TEST_F(TextEngineBase, ARuleStoppedByItsLimitMakesItsPairAnErrorAndTheEngineGoesOn) {
+  m_engine.addRule(std::make_unique<MxDiffNormalizationPattern>("(a+)+$", nullptr, "runaway",
+                                                                MxDiffMatchLimits::forUserRules()));
+  EXPECT_EQ(compare("x", std::string(40, 'a') + "b"), "FailError");
+  EXPECT_EQ(compare("x", "x"), "Pass");
+}
+
 TEST(BoundedRule, ALimitStopsASearchWithAnErrorNamingTheRuleAndChangesNothingElse) {
   const std::string runOfAs = std::string(40, 'a') + "b";
   std::string alternating;

@@ -193,24 +193,34 @@ TEST_F(CliConfigurationDemo, AFooterTimeStampPassesWithOneRuleAndFailsWithout) {
 
 TEST_F(CliConfigurationDemo, ARuleThatBacktracksWithoutEndIsStoppedAndReportedForItsPairOnly) {
   addToPage("../webcontent/bi/v5DebugHTML/RegionalSales.html", std::string(40, 'a') + "b");
+  // A second page of the same report, after the first: the stopped rule must not skip it.
+  for (const char* notes : {"../suite/sales/Masters/RegionalSales_notes.html",
+                            "../webcontent/bi/v5DebugHTML/RegionalSales_notes.html"}) {
+    m_workspace.writeFile(notes, "<html><body><p>No runs of that letter here.</p></body></html>\n");
+  }
   m_workspace.writeFile("mxdiff.toml", R"toml([[rules]]
 name = "runaway"
 pattern = "(a+)+$"
 formats = ["html"]
 )toml");
 
-  const CliRun run = this->run({"verify", "-f", "html", "../suite/sales"});
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const CliRun run = this->run({"verify", "-j", jobs, "-f", "html", "../suite/sales/RegionalSales.spec"});
 
-  EXPECT_EQ(run.status, 1);
-  // An error of the library is reported on standard error, for the test and format it stopped.
-  EXPECT_EQ(linesOf(run.err).front(),
-            "ERROR  html  ../suite/sales/RegionalSales.spec: Rule 'runaway' stopped: a match took "
-            "longer than its time limit allows")
-      << run.err;
-  // The other page of the test folder is compared as without the rule.
-  EXPECT_NE(run.out.find("FAIL  html  ../suite/sales/Masters/QuarterlyTotals.html"), std::string::npos)
-      << run.out;
-  EXPECT_EQ(run.out.find("PASS"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        linesOf(run.out),
+        (std::vector<std::string>{
+            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
+            "ERROR  html  ../suite/sales/Masters/RegionalSales.html vs "
+            "../webcontent/bi/v5DebugHTML/RegionalSales.html: could not compare: Rule 'runaway' stopped: a "
+            "match took longer than its time limit allows",
+            "PASS  html  ../suite/sales/Masters/RegionalSales_notes.html vs "
+            "../webcontent/bi/v5DebugHTML/RegionalSales_notes.html",
+            "1 passed, 1 failed"}));
+  }
 }
 
 TEST_F(CliConfigurationDemo, RulesListsEveryRuleWithTheFormatsThatApplyIt) {

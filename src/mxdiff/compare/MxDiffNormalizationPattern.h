@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mxdiff/mxdiff_export.h"
+#include "mxdiff/platform/KELAssertError.h"
 
 class MxDiffCompiledRule;
 class MxDiffNormalizationPattern;
@@ -29,6 +30,14 @@ struct MxDiffMatchLimits {
   static constexpr MxDiffMatchLimits forUserRules() { return {10000, 64 * 1024 * 1024}; }
 };
 
+/// Raised when a bound of MxDiffMatchLimits stops a rule's search; the
+/// message names the rule and the bound. The comparisons that cleanse report
+/// it as an error of the pair they were comparing.
+class MXDIFF_API MxDiffRuleStoppedError : public KELAssertError {
+ public:
+  using KELAssertError::KELAssertError;
+};
+
 /// One normalization rule: an ICU regular expression whose every match in a
 /// text is replaced (replace-all, left to right, non-overlapping). Rules work
 /// on UTF-16; UTF-8 texts are converted losslessly (invalid bytes survive, see
@@ -47,8 +56,7 @@ class MXDIFF_API MxDiffNormalizationPattern {
   MxDiffNormalizationPattern(const char* pattern, const char* replacement);
   /// A rule of the caller's own, as above, called `name` in listings and
   /// errors, whose every match attempt is bounded by `limits`. A search that
-  /// a bound stops raises KELAssertError "Rule 'NAME' stopped: ...", so that
-  /// the comparison that applied it ends with an error.
+  /// a bound stops raises MxDiffRuleStoppedError "Rule 'NAME' stopped: ...".
   MxDiffNormalizationPattern(const char* pattern, const char* replacement, std::string name,
                              const MxDiffMatchLimits& limits);
   virtual ~MxDiffNormalizationPattern();

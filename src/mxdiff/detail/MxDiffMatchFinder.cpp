@@ -388,11 +388,11 @@ void MxDiffMatchFinder::replaceAll(const char16_t* text, std::size_t length,
 void MxDiffMatchFinder::check(int status) const {
   const auto code = static_cast<UErrorCode>(status);
   if (code == U_REGEX_TIME_OUT) {
-    throw KELAssertError("Rule '" + m_name + "' stopped: a match took longer than its time limit allows",
-                         __FILE__, __LINE__);
+    throw MxDiffRuleStoppedError(
+        "Rule '" + m_name + "' stopped: a match took longer than its time limit allows", __FILE__, __LINE__);
   }
   if (code == U_REGEX_STACK_OVERFLOW) {
-    throw KELAssertError(
+    throw MxDiffRuleStoppedError(
         "Rule '" + m_name + "' stopped: a match needed more backtrack stack than its limit allows", __FILE__,
         __LINE__);
   }

@@ -34,7 +34,7 @@ class MxDiffMatchFinder {
   /// "Regular expression compiled" when it does not compile, and "Pattern
   /// hints do not fit the pattern" when the hints contradict its text.
   /// `limits` bound every match attempt; a search they stop raises
-  /// KELAssertError "Rule '<name>' stopped: ...".
+  /// MxDiffRuleStoppedError "Rule '<name>' stopped: ...".
   MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints,
                     std::string name = std::string(), const MxDiffMatchLimits& limits = {});
   ~MxDiffMatchFinder();

@@ -27,7 +27,8 @@ class MXDIFF_API MxDiffCleansedTextComparison {
   const MxDiffNormalizationPatternList& getPatterns() const { return m_patterns; }
 
   /// Compares the master file with the whole text of `actualStream`, NUL bytes
-  /// included, when it is not null, else with the file `actualFile`.
+  /// included, when it is not null, else with the file `actualFile`. A rule
+  /// that its limits stop gives MxDiffResultFailError naming the rule.
   std::unique_ptr<MxDiffResult> compare(const std::string& masterFile, const std::string& actualFile,
                                         std::stringstream* actualStream) const;
 
