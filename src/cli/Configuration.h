@@ -68,7 +68,6 @@ struct TestSetting {
 /// What the configuration file says; every part is optional, and an empty
 /// configuration changes nothing.
 struct Configuration {
-  std::string file;  ///< the file read; empty when there was none
   // Defaults of the command's options; the command line wins.
   std::optional<std::string> python;
   std::optional<std::size_t> jobs;

@@ -3,8 +3,11 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -44,7 +47,7 @@ class Reader {
 
   Configuration read(const std::string& text) {
     Configuration configuration;
-    configuration.file = m_file;
+
     toml::table document;
     try {
       document = toml::parse(text, m_file);
@@ -358,11 +361,14 @@ Configuration ConfigurationFile::read(const std::string& path, const FormatCatal
                            (std::filesystem::exists(path, error) ? "not a regular file" : "no such file"));
   }
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in || in.bad())
+  if (!in.is_open()) {
+    throw StartupError(StartupError::Cause::Setup,
+                       "cannot read configuration file '" + path + "': " + std::strerror(errno));
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad())
     throw StartupError(StartupError::Cause::Setup, "cannot read configuration file '" + path + "'");
-  return Reader(path, catalogue).read(text.str());
+  return Reader(path, catalogue).read(text);
 }
 
 std::string ConfigurationFile::write(const Configuration& configuration) {

@@ -3,6 +3,7 @@
 // the user's own cleansing rules (bounded when they backtrack without end),
 // `mxdiff rules` and `mxdiff config`, and the demo run it configures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -344,6 +345,17 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
   const CliRun missing = run({"verify", "--config", "missing.toml", "../suite"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "mxdiff: cannot read configuration file 'missing.toml': no such file\n");
+
+  // A configuration file that is no file is refused, never waited on or taken as empty.
+  ASSERT_EQ(mkfifo("mxdiff.toml", 0600), 0);
+  const CliRun fifo = run({"verify", "-f", "html", "../suite"});
+  EXPECT_EQ(fifo.status, 2);
+  EXPECT_EQ(fifo.err, "mxdiff: cannot read configuration file 'mxdiff.toml': not a regular file\n");
+  fs::remove("mxdiff.toml");
+  fs::create_symlink("nowhere.toml", "mxdiff.toml");
+  const CliRun dangling = run({"verify", "-f", "html", "../suite"});
+  EXPECT_EQ(dangling.status, 2);
+  EXPECT_EQ(dangling.err, "mxdiff: cannot read configuration file 'mxdiff.toml': no such file\n");
 }
 
 /// A test with one pair of a format of the user's own, "user", compared by this build's engines.
