@@ -134,6 +134,7 @@ class Reader {
 
   std::vector<std::string> formats(const toml::node& node, const std::string& what) const {
     std::vector<std::string> names = strings(node, what);
+    if (names.empty()) throw failure(node.source(), what + " must name at least one format");
     const toml::array& elements = *node.as_array();
     for (std::size_t index = 0; index < names.size(); ++index) {
       if (std::find(m_formatNames.begin(), m_formatNames.end(), names[index]) == m_formatNames.end())

@@ -33,6 +33,12 @@ const FormatRow* FormatCatalogue::find(const std::string& name) const {
   return nullptr;
 }
 
+std::vector<std::string> FormatCatalogue::names() const {
+  std::vector<std::string> names;
+  for (const FormatRow& row : m_rows) names.push_back(row.name);
+  return names;
+}
+
 std::string FormatCatalogue::nameList() const {
   std::string list;
   for (const FormatRow& row : m_rows) {

@@ -48,6 +48,8 @@ class FormatCatalogue {
   const std::vector<FormatRow>& rows() const { return m_rows; }
   /// The row called `name`, or null.
   const FormatRow* find(const std::string& name) const;
+  /// Every name, in table order.
+  std::vector<std::string> names() const;
   /// Every name, in table order, separated by ", ".
   std::string nameList() const;
 

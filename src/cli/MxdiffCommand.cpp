@@ -19,6 +19,7 @@
 #include "cli/MasterAcceptor.h"
 #include "cli/PythonCommand.h"
 #include "cli/RunReports.h"
+#include "cli/RunSelection.h"
 #include "cli/StartupError.h"
 #include "cli/StopSignals.h"
 #include "cli/SuiteRun.h"
@@ -122,60 +123,6 @@ VerifyOptions optionDefaults(const Configuration& configuration) {
   return options;
 }
 
-/// The names of every row of `catalogue`, in table order.
-std::vector<std::string> everyFormat(const FormatCatalogue& catalogue) {
-  std::vector<std::string> names;
-  for (const FormatRow& row : catalogue.rows()) names.push_back(row.name);
-  return names;
-}
-
-bool contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-/// The formats a run verifies and, when the configuration names formats per
-/// test and -f does not, which of them each test produces; and the masters
-/// the configuration leaves out. -f wins over the configuration.
-struct RunSelection {
-  std::vector<std::string> formats;
-  SuiteRun::TestSelection perTest;
-};
-
-RunSelection selectRun(const VerifyOptions& options, const Configuration& configuration,
-                       const FormatCatalogue& catalogue, const std::vector<std::string>& tests) {
-  RunSelection selection;
-  for (const TestSetting& test : configuration.tests) {
-    if (!test.ignore.empty()) {
-      selection.perTest.ignoresMaster = [&configuration](const std::string& test, const std::string& master) {
-        return configuration.ignores(test, master);
-      };
-    }
-  }
-  if (!options.formats.empty()) {
-    selection.formats = options.formats;
-    return selection;
-  }
-  std::vector<std::string> base = configuration.formats ? *configuration.formats : everyFormat(catalogue);
-  if (!configuration.selectsFormatsPerTest()) {
-    if (configuration.formats) selection.formats = base;
-    return selection;
-  }
-  // Only the formats that some test of the run produces: the others' engines are not even built.
-  for (const std::string& name : everyFormat(catalogue)) {
-    const bool used = std::any_of(tests.begin(), tests.end(), [&](const std::string& test) {
-      const std::vector<std::string>* formats = configuration.formatsOf(test);
-      return contains(formats ? *formats : base, name);
-    });
-    if (used) selection.formats.push_back(name);
-  }
-  selection.perTest.checksFormat = [&configuration, base](const std::string& test,
-                                                          const std::string& format) {
-    const std::vector<std::string>* formats = configuration.formatsOf(test);
-    return contains(formats ? *formats : base, format);
-  };
-  return selection;
-}
-
 std::string pythonCommand(const VerifyOptions& options) {
   if (options.python) return *options.python;
   if (const char* configured = std::getenv(kPythonVariable)) return configured;
@@ -252,7 +199,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   }
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
   const std::vector<std::string> tests = options.shard.select(suite);
-  const RunSelection selection = selectRun(options, configuration, catalogue, tests);
+  const RunSelection selection = RunSelection::select(options.formats, configuration, catalogue, tests);
   const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
   RunReports::Targets reportTargets =
       RunReports::check(options.summaryPath, options.junitPath, options.jsonPath);
@@ -381,7 +328,7 @@ Configuration inEffect(Configuration configuration, const FormatCatalogue& catal
   if (!configuration.jobs) configuration.jobs = builtIn.jobs;
   if (!configuration.scriptTimeout) configuration.scriptTimeout = scriptTimeLimit(builtIn.scriptTimeout);
   if (!configuration.newOutputs) configuration.newOutputs = builtIn.newOutputs;
-  if (!configuration.formats) configuration.formats = everyFormat(catalogue);
+  if (!configuration.formats) configuration.formats = catalogue.names();
   return configuration;
 }
 

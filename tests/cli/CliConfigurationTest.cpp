@@ -287,6 +287,8 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
       {"WrongType", "[defaults]\njobs = \"two\"\n", "2:8: jobs must be an integer"},
       {"OutOfRange", "[defaults]\njobs = 0\n", "2:8: jobs must be from 1 to 1024, not 0"},
       {"NotAList", "[defaults]\nformats = \"html\"\n", "2:11: formats must be an array of strings"},
+      {"NoFormat", "[[tests]]\npattern = \"*\"\nformats = []\n",
+       "3:11: a test's formats must name at least one format"},
       {"BadPolicy", "[defaults]\nnew-outputs = \"never\"\n",
        "2:15: new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"never\""},
       {"RulesNotAnArray", "[rules]\nname = \"a\"\n", "1:1: rules must be an array of tables ([[rules]])"},
