@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "mxdiff/mxdiff.h"
@@ -33,8 +32,9 @@ TEST(RunTimeEngine, EveryClassTakesItsFoldersAndPatternFromTheRow) {
   probes.push_back(std::make_unique<ProbedEngine<MxDiffVmdFileEngine>>("batch1", row.definition()));
   probes.push_back(std::make_unique<ProbedEngine<MxDiffScriptFileEngine>>(
       "batch1", row.definition(), std::vector<std::string>{"./compare"}));
-  for (const std::unique_ptr<EngineProbe>& probe : probes) {
-    SCOPED_TRACE(typeid(probe->engine()).name());
+  for (std::size_t index = 0; index < probes.size(); ++index) {
+    SCOPED_TRACE("engine " + std::to_string(index) + " in the order built");
+    const std::unique_ptr<EngineProbe>& probe = probes[index];
     EXPECT_EQ(probe->engine().getOutputDirectoryTypeName(), "v5DebugLOG");
     EXPECT_EQ(probe->glob(kTestName), "suite/Masters/batch1/LOG/Q1Sales*.log");
     EXPECT_EQ(probe->outputDirectory(), "../webcontent/bi/v5DebugLOG/batch1");
