@@ -47,7 +47,6 @@ class Reader {
 
   Configuration read(const std::string& text) {
     Configuration configuration;
-
     toml::table document;
     try {
       document = toml::parse(text, m_file);
@@ -128,7 +127,7 @@ class Reader {
     if (!node.is_array()) throw failure(node.source(), what + " must be an array of strings");
     std::vector<std::string> values;
     for (const toml::node& element : *node.as_array())
-      values.push_back(string(element, what + "'s every element"));
+      values.push_back(string(element, "each element of " + what));
     return values;
   }
 

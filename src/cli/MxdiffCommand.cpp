@@ -379,7 +379,7 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
     switch (first.command) {
       case CommandLine::Command::Help:
       case CommandLine::Command::Version:
-        break;
+        break;  // answered above, without the configuration
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
       case CommandLine::Command::Rules:
