@@ -195,6 +195,15 @@ TEST_F(TextEngineBase, AnOwnedRuleAppliesAfterTheRulesAlreadyThere) {
   }
 }
 
+TEST_F(TextEngineBase, ACatalogueRuleAddedByItsIdIsTheSharedOne) {
+  MxDiffNormalizationPatternsHolder holder;
+  m_engine.addCatalogueRule(MxDiffNormalizationPatterns::ID_ATTRIBUTE);
+  EXPECT_EQ(m_engine.getCleansingPatterns(),
+            (MxDiffNormalizationPatternList{
+                MxDiffNormalizationPatterns::getPattern(MxDiffNormalizationPatterns::ID_ATTRIBUTE)}));
+  EXPECT_EQ(compare("<p id=\"r1\">a</p>", "<p id=\"r7\">a</p>"), "Pass");
+}
+
 TEST_F(TextEngineBase, ARuleStoppedByItsLimitMakesItsPairAnErrorAndTheEngineGoesOn) {
   m_engine.addRule(std::make_unique<MxDiffNormalizationPattern>("(a+)+$", nullptr, "runaway",
                                                                 MxDiffMatchLimits::forUserRules()));

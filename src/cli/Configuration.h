@@ -48,6 +48,8 @@ struct FormatSetting {
   std::string schemaPath;       ///< XmlSchema: the schema, made absolute from the configuration file's folder
   std::string schemaNamespace;  ///< XmlSchema
   std::optional<int> significantDigits;  ///< Numbers; unset: the tolerances' or the built-in value
+  /// Text and XML: built-in rules by name, applied in this order before the rules that name the format
+  std::vector<std::string> builtInRules;
   /// Script: the program and its arguments, run in the run folder without a shell, master and actual appended
   std::vector<std::string> script;
   ConfigurationPlace place;

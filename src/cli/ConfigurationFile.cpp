@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "cli/EngineRules.h"
 #include "cli/StartupError.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
@@ -27,15 +28,6 @@ constexpr std::int64_t kMaxJobs = 1024;
 constexpr std::int64_t kMaxTolerance = 999999999;
 /// The registry keys of the file's formats lie from MX_OUTPUT_USER_DEFINED on, below 512.
 constexpr std::size_t kMostUserFormats = 256;
-
-bool isBuiltInRule(const std::string& name) {
-  for (unsigned id = 0; id < MxDiffNormalizationPatterns::m_numPatternsInArray; ++id) {
-    if (name == MxDiffNormalizationPatterns::getName(
-                    static_cast<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum>(id)))
-      return true;
-  }
-  return false;
-}
 
 /// Checks the nodes of one file, naming the file and place of each error.
 class Reader {
@@ -183,7 +175,7 @@ class Reader {
   FormatSetting readFormat(const toml::table& format) {
     checkKeys(format,
               {"name", "output-folder-type", "masters-folder", "file-pattern", "comparison", "schema",
-               "schema-namespace", "significant-digits", "script"},
+               "schema-namespace", "significant-digits", "script", "rules"},
               "[[formats]]");
     FormatSetting setting;
     setting.place = placeOf(format.source());
@@ -211,10 +203,13 @@ class Reader {
     const bool checksSchema = setting.comparison == FormatSetting::Comparison::XmlSchema;
     const bool numbers = setting.comparison == FormatSetting::Comparison::Numbers;
     const bool script = setting.comparison == FormatSetting::Comparison::Script;
-    for (const char* key : {"schema", "schema-namespace", "significant-digits", "script"}) {
+    const bool cleanses = setting.comparison == FormatSetting::Comparison::Text ||
+                          setting.comparison == FormatSetting::Comparison::XmlWellFormed || checksSchema;
+    for (const char* key : {"schema", "schema-namespace", "significant-digits", "script", "rules"}) {
       const std::string keyName = key;
       const bool fits = keyName == "significant-digits" ? numbers
                         : keyName == "script"           ? script
+                        : keyName == "rules"            ? cleanses
                                                         : checksSchema;
       if (const toml::node* node = format.get(key); node && !fits)
         throw failure(node->source(), std::string(key) + " does not apply to comparison '" +
@@ -229,6 +224,15 @@ class Reader {
     }
     if (const toml::node* digits = format.get("significant-digits"))
       setting.significantDigits = significantDigits(*digits);
+    if (const toml::node* rules = format.get("rules")) {
+      setting.builtInRules = strings(*rules, "rules");
+      for (std::size_t index = 0; index < setting.builtInRules.size(); ++index) {
+        if (!builtInRuleNamed(setting.builtInRules[index])) {
+          throw failure((*rules->as_array())[index].source(),
+                        "unknown built-in rule '" + setting.builtInRules[index] + "' (see mxdiff rules)");
+        }
+      }
+    }
     if (script) {
       const toml::node& command = required(format, "script", what);
       setting.script = strings(command, "script");
@@ -299,7 +303,7 @@ class Reader {
     setting.name = string(name, "a rule's name");
     if (!m_ruleNames.insert(setting.name).second)
       throw failure(name.source(), "rule '" + setting.name + "' is defined twice");
-    if (isBuiltInRule(setting.name))
+    if (builtInRuleNamed(setting.name))
       throw failure(name.source(), "rule '" + setting.name + "' has the name of a built-in rule");
     const toml::node& pattern = required(rule, "pattern", "rule '" + setting.name + "'");
     setting.pattern = string(pattern, "a rule's pattern");
@@ -402,6 +406,7 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
     }
     if (format.significantDigits) entry.insert("significant-digits", *format.significantDigits);
     if (!format.script.empty()) entry.insert("script", arrayOf(format.script));
+    if (!format.builtInRules.empty()) entry.insert("rules", arrayOf(format.builtInRules));
     formats.push_back(std::move(entry));
   }
   if (!formats.empty()) document.insert("formats", std::move(formats));

@@ -86,6 +86,14 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
       };
       break;
   }
+  if (!format.builtInRules.empty()) {
+    factory = [makeEngine = std::move(factory), &format](const EngineSettings& settings) {
+      BuiltEngine built = makeEngine(settings);
+      for (const std::string& rule : format.builtInRules)
+        addBuiltInRule(*built.engine, *builtInRuleNamed(rule));
+      return built;
+    };
+  }
   return {name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), engineClass, std::move(factory)};
 }
 

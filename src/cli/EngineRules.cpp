@@ -38,6 +38,25 @@ bool addCleansingRule(MxDiffEngine& engine, std::unique_ptr<const MxDiffNormaliz
       false);
 }
 
+std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInRuleNamed(
+    const std::string& name) {
+  for (unsigned int id = 0; id < MxDiffNormalizationPatterns::m_numPatternsInArray; ++id) {
+    const auto rule = static_cast<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum>(id);
+    if (name == MxDiffNormalizationPatterns::getName(rule)) return rule;
+  }
+  return std::nullopt;
+}
+
+bool addBuiltInRule(MxDiffEngine& engine, MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
+  return withRuleHolder(
+      engine,
+      [id](auto& holder) {
+        holder.addCatalogueRule(id);
+        return true;
+      },
+      false);
+}
+
 FormatCatalogue withUserRules(const FormatCatalogue& catalogue, const Configuration& configuration) {
   std::vector<FormatRow> rows = catalogue.rows();
   for (FormatRow& row : rows) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/Configuration.h"
 #include "cli/FormatCatalogue.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 
 namespace mxcli {
 
@@ -15,6 +18,14 @@ const MxDiffNormalizationPatternList* cleansingRulesOf(const MxDiffEngine& engin
 /// Appends `rule` to the cleansing rules of `engine`; false, and `rule` is
 /// dropped, when the engine does not compare cleansed texts.
 bool addCleansingRule(MxDiffEngine& engine, std::unique_ptr<const MxDiffNormalizationPattern> rule);
+
+/// The built-in rule called `name` (as MxDiffNormalizationPatterns::getName gives it), if there is one.
+std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInRuleNamed(
+    const std::string& name);
+
+/// Appends the built-in rule `id` to the cleansing rules of `engine`; false
+/// when it does not compare cleansed texts.
+bool addBuiltInRule(MxDiffEngine& engine, MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
 
 /// `catalogue` with the rules of `configuration` added to the engines of the
 /// formats they name, after the engines' own rules and bounded by

@@ -331,6 +331,12 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
        "1:1: format 'log': folders and patterns stay below the run's folders, not '../..'"},
       {"MissingSchema", kLogFormat + std::string("comparison = \"xml-schema\"\nschema = \"none.xsd\"\n"),
        "6:10: schema 'none.xsd' is not a file (relative to the configuration file's folder)"},
+      {"UnknownBuiltInRule",
+       kLogFormat + std::string("comparison = \"text\"\nrules = [\"id-attribute\", \"ids\"]\n"),
+       "6:26: unknown built-in rule 'ids' (see mxdiff rules)"},
+      {"BuiltInRulesOnBytes",
+       kLogFormat + std::string("comparison = \"bytes\"\nrules = [\"id-attribute\"]\n"),
+       "6:9: rules does not apply to comparison 'bytes'"},
       {"EmptyScript", kLogFormat + std::string("comparison = \"script\"\nscript = []\n"),
        "6:10: script needs at least the program to run"},
   };
@@ -412,6 +418,8 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
        "comparison = \"text\"\n[[rules]]\nname = \"clock\"\npattern = '\\d\\d:\\d\\d'\nformats = "
        "[\"user\"]\n",
        "run at 10:00\n", "run at 11:30\n", "PASS  user  " + pair},
+      {"TextWithABuiltInRuleByName", ".txt", "comparison = \"text\"\nrules = [\"id-attribute\"]\n",
+       "<p id=\"r1\">a</p>\n", "<p id=\"r7\">a</p>\n", "PASS  user  " + pair},
       {"TextWithoutTheRule", ".txt", "comparison = \"text\"\n", "run at 10:00\n", "run at 11:30\n",
        "FAIL  user  " + pair + ": contents differ: master line 1:9, actual line 1:9"},
       {"BytesKeepCarriageReturns", ".dat", "comparison = \"bytes\"\n", "a\r\n", "a\n",

@@ -23,3 +23,8 @@ std::unique_ptr<MxDiffResult> MxDiffCleansedTextFileEngine::compare(const std::s
 void MxDiffCleansedTextFileEngine::addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) {
   m_comparison.addOwnedPattern(std::move(rule));
 }
+
+void MxDiffCleansedTextFileEngine::addCatalogueRule(
+    MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
+  m_comparison.addPattern(MxDiffNormalizationPatterns::getPattern(id));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffDefinedFileEngine.h"
 
@@ -15,6 +16,10 @@ class MXDIFF_API MxDiffCleansedTextFileEngine : public MxDiffDefinedFileEngine {
   /// MxDiffMatchLimits::forUserRules(), so that a search that would backtrack
   /// without end ends the comparison with an error instead. `rule` must not be null.
   void addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule);
+  /// Appends the catalogue's rule `id` (MxDiffNormalizationPatterns) to the
+  /// cleansing rules, after those the engine has.
+  void addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
+
   /// The cleansing rules, in the order they are applied.
   const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 

@@ -25,3 +25,7 @@ std::unique_ptr<MxDiffResult> MxDiffTextFileTypeEngine::performDiff(const std::s
 void MxDiffTextFileTypeEngine::addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) {
   m_comparison.addOwnedPattern(std::move(rule));
 }
+
+void MxDiffTextFileTypeEngine::addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
+  m_comparison.addPattern(MxDiffNormalizationPatterns::getPattern(id));
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 
@@ -28,6 +29,10 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
   /// MxDiffMatchLimits::forUserRules(), so that a search that would backtrack
   /// without end ends the comparison with an error instead. `rule` must not be null.
   void addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule);
+  /// Appends the catalogue's rule `id` (MxDiffNormalizationPatterns) to the
+  /// cleansing rules, after those the engine has.
+  void addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
+
   /// The cleansing rules, in the order they are applied.
   const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 
