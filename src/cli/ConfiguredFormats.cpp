@@ -36,7 +36,6 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
   const int significantDigits = format.significantDigits.value_or(
       tolerances.significantDigits.value_or(MxDiffFloatComparison::kDefaultSignificantDigits));
   const MxDiffVmdTolerances vmd = vmdTolerances(tolerances);
-  const std::string& name = format.name;
   EngineFactory factory;
   std::string engineClass;
   switch (format.comparison) {
@@ -57,9 +56,9 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
     case Comparison::XmlWellFormed:
     case Comparison::XmlSchema:
       engineClass = "MxDiffXmlTextFileEngine";
-      factory = [definition, &name](const EngineSettings& settings) {
+      factory = [definition, &format](const EngineSettings& settings) {
         return makeFileEngine<MxDiffXmlTextFileEngine>(settings, settings.subFolder.c_str(),
-                                                       definition->definition(), name.c_str());
+                                                       definition->definition(), format.name.c_str());
       };
       break;
     case Comparison::Numbers:
@@ -94,7 +93,8 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
       return built;
     };
   }
-  return {name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), engineClass, std::move(factory)};
+  return {format.name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), engineClass,
+          std::move(factory)};
 }
 
 /// `row` with the VMD tolerances set on its engine, when that is a VMD engine.
