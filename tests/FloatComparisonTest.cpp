@@ -93,6 +93,34 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.par
 INSTANTIATE_TEST_SUITE_P(Tolerance, FloatComparisonTable, ::testing::ValuesIn(kToleranceRows), rowName);
 INSTANTIATE_TEST_SUITE_P(Grammar, FloatComparisonTable, ::testing::ValuesIn(kGrammarRows), rowName);
 
+TEST(FloatComparison, TheSignificantDigitsGivenSetTheTolerance) {
+  const struct {
+    int digits;
+    const char* master;
+    const char* actual;
+    bool passes;
+  } rows[] = {
+      {6, "1.234567", "1.2345672", true},
+      {8, "1.234567", "1.2345672", false},
+      {1, "100", "110", true},
+      {1, "100", "111", false},
+      {14, "1.0", "1.000000000000005", true},
+      {14, "1.0", "1.00000000000002", false},
+      {17, "1.0", "1.0", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.digits) + " digits: " + row.master + " against " + row.actual);
+    MxDiffFloatComparison comparison(row.digits);
+    EXPECT_EQ(comparison.getSignificantDigits(), row.digits);
+    EXPECT_EQ(comparison.performStringDiff("m", "a", row.master, row.actual)->isPassed(), row.passes);
+  }
+  EXPECT_EQ(MxDiffFloatComparison().getSignificantDigits(), MxDiffFloatComparison::kDefaultSignificantDigits);
+  for (const int outOfRange : {0, -1, MxDiffFloatComparison::kMostSignificantDigits + 1}) {
+    SCOPED_TRACE(outOfRange);
+    EXPECT_THROW(MxDiffFloatComparison{outOfRange}, KELAssertError);
+  }
+}
+
 TEST(FloatComparison, ResultCarriesBothNames) {
   MxDiffFloatComparison comparison;
   const std::unique_ptr<MxDiffResult> result =

@@ -231,4 +231,28 @@ TEST_F(ScriptEngine, MissingFilesAreReportedWithoutRunningTheScript) {
   EXPECT_FALSE(m_workspace.exists("../temp/lumen/testResults"));
 }
 
+TEST_F(ScriptEngine, ACommandOfTheCallersOwnRunsWithBothPathsAndNeedsNoInterpreterOrSelfCheck) {
+  const MxDiffOwnedEngineDefinition definition("v5DebugLOG", "/LOG/", "*.log",
+                                               MxDiffEngineDefinition::ON_DISK);
+  MxDiffScriptFileEngine engine(nullptr, definition.definition(), {"./compare-logs", "--strict"});
+  const auto launcher = std::make_shared<RecordingLauncher>(RecordingLauncher::comparesFiles);
+  engine.setLauncher(launcher);
+  const std::string name = "Q1Sales\" $(touch pwned) `touch pwned2` \".log";
+  const std::string master = "suite/Masters/LOG/" + name;
+  const std::string actual = "../webcontent/bi/v5DebugLOG/" + name;
+  m_workspace.writeFile(master, "same");
+  m_workspace.writeFile(actual, "same");
+
+  EXPECT_EQ(verify(engine), (std::vector<std::string>{"Pass:" + actual}));
+  EXPECT_EQ(launcher->lastArguments(),
+            (std::vector<std::string>{"./compare-logs", "--strict", master, actual}));
+  EXPECT_EQ(engine.getDisplayCommandLine("m.log", "a.log"), "./compare-logs --strict \"m.log\" \"a.log\"");
+  EXPECT_EQ(engine.checkScript(), "");
+  EXPECT_EQ(launcher->launches().size(), 1u);
+  expectNothingRan();
+
+  EXPECT_THROW(MxDiffScriptFileEngine(nullptr, definition.definition(), std::vector<std::string>()),
+               KELAssertError);
+}
+
 }  // namespace

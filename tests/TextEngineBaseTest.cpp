@@ -176,3 +176,84 @@ TEST(CatalogueLifetime, DestroyingOneEngineLeavesTheOthersWorking) {
 }
 
 }  // namespace
+
+TEST_F(TextEngineBase, AnOwnedRuleAppliesAfterTheRulesAlreadyThere) {
+  const MxDiffNormalizationPattern aToB("a", "b");
+  m_engine.addCleansingPattern(&aToB);
+  m_engine.addRule(std::make_unique<MxDiffNormalizationPattern>("b", nullptr, "delete-b",
+                                                                MxDiffMatchLimits::forUserRules()));
+  EXPECT_EQ(compare("xa", "x"), "Pass");
+  ASSERT_EQ(m_engine.getCleansingPatterns().size(), 2u);
+  EXPECT_EQ(m_engine.getCleansingPatterns().front(), &aToB);
+  EXPECT_EQ(m_engine.getCleansingPatterns().back()->getName(), "delete-b");
+
+  try {
+    m_engine.addRule(nullptr);
+    FAIL() << "no assertion";
+  } catch (const KELAssertError& error) {
+    EXPECT_STREQ(error.what(), "KEL_ASSERT(pattern);");
+  }
+}
+
+TEST_F(TextEngineBase, ACatalogueRuleAddedByItsIdIsTheSharedOne) {
+  MxDiffNormalizationPatternsHolder holder;
+  m_engine.addCatalogueRule(MxDiffNormalizationPatterns::ID_ATTRIBUTE);
+  EXPECT_EQ(m_engine.getCleansingPatterns(),
+            (MxDiffNormalizationPatternList{
+                MxDiffNormalizationPatterns::getPattern(MxDiffNormalizationPatterns::ID_ATTRIBUTE)}));
+  EXPECT_EQ(compare("<p id=\"r1\">a</p>", "<p id=\"r7\">a</p>"), "Pass");
+}
+
+TEST_F(TextEngineBase, ARuleStoppedByItsLimitMakesItsPairAnErrorAndTheEngineGoesOn) {
+  m_engine.addRule(std::make_unique<MxDiffNormalizationPattern>("(a+)+$", nullptr, "runaway",
+                                                                MxDiffMatchLimits::forUserRules()));
+  EXPECT_EQ(compare("x", std::string(40, 'a') + "b"), "FailError");
+  EXPECT_EQ(compare("x", "x"), "Pass");
+}
+
+TEST(BoundedRule, ALimitStopsASearchWithAnErrorNamingTheRuleAndChangesNothingElse) {
+  const std::string runOfAs = std::string(40, 'a') + "b";
+  std::string alternating;
+  for (int index = 0; index < 2000; ++index) alternating += "ab";
+  const struct {
+    const char* name;
+    const char* pattern;
+    const char* replacement;
+    MxDiffMatchLimits limits;
+    std::string text;
+    const char* expected;  ///< the rewritten text, or the error's message
+  } rows[] = {
+      {"BacktracksWithoutEnd", "(a+)+$", "x", MxDiffMatchLimits::forUserRules(), runOfAs,
+       "Rule 'rule' stopped: a match took longer than its time limit allows"},
+      {"OutgrowsItsStack",
+       "(a|b)*c",
+       "x",
+       {0, 1000},
+       alternating + "c",
+       "Rule 'rule' stopped: a match needed more backtrack stack than its limit allows"},
+      {"WithinItsLimits", "(a+)+b", "x", MxDiffMatchLimits::forUserRules(), runOfAs, "x"},
+      {"CaptureGroupsWithinItsLimits", "(a+)(b)", "$2$1", MxDiffMatchLimits::forUserRules(), "aab", "baa"},
+  };
+  const auto bufferOf = [](const std::string& text) {
+    std::unique_ptr<char[]> buffer(new char[text.size() + 1]);
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer.get());
+    return buffer;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MxDiffNormalizationPattern rule(row.pattern, row.replacement, "rule", row.limits);
+    std::unique_ptr<char[]> text = bufferOf(row.text);
+    try {
+      rule.normalizeText(text);
+      EXPECT_STREQ(text.get(), row.expected);
+    } catch (const KELAssertError& error) {
+      EXPECT_STREQ(error.what(), row.expected);
+    }
+  }
+
+  // Unbounded, as the library's own rules are, the rule that outgrew its stack finishes.
+  const MxDiffNormalizationPattern unbounded("(a|b)*c", "x");
+  std::unique_ptr<char[]> text = bufferOf(alternating + "c");
+  unbounded.normalizeText(text);
+  EXPECT_STREQ(text.get(), "x");
+}

@@ -101,6 +101,37 @@ TEST(VmdCompare, ComparesTheFiguresWithinTheirTolerances) {
   }
 }
 
+TEST(VmdCompare, OtherTolerancesApplyToTheirFiguresAndTheExactFiguresStayExact) {
+  MxDiffVmdTolerances wide;
+  wide.virtualObjects = 100;
+  wide.pageOuts = 10;
+  MxDiffVmdTolerances none;
+  none.virtualObjects = 0;
+  none.pageOuts = 0;
+  const struct {
+    const char* name;
+    MxDiffVmdTolerances tolerances;
+    std::string actual;
+    bool passes;
+  } cases[] = {
+      {"defaults as without tolerances", MxDiffVmdTolerances(), vmdText(with(1021, 5, 3)), false},
+      {"virtual objects +100", wide, vmdText(with(1100, 5, 3)), true},
+      {"virtual objects +101", wide, vmdText(with(1101, 5, 3)), false},
+      {"page outs +10", wide, vmdText(with(1000, 15, 3)), true},
+      {"page outs +11", wide, vmdText(with(1000, 16, 3)), false},
+      {"referenced objects stay exact", wide, vmdText(with(1000, 5, 4)), false},
+      {"mapping mode stays exact", wide, vmdText(withMode("Private")), false},
+      {"no tolerance: equal figures", none, kValid, true},
+      {"no tolerance: one object more", none, vmdText(with(1001, 5, 3)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<MxDiffResult> result = MxDiffLib::vmdCompare(
+        "m.vmd", "a.vmd", kValid.c_str(), kValid.size(), c.actual.c_str(), c.actual.size(), c.tolerances);
+    EXPECT_EQ(result->isPassed(), c.passes);
+  }
+}
+
 TEST(VmdCompare, AMalformedTextDiffersWhateverTheOtherHolds) {
   const struct {
     const char* name;
@@ -224,6 +255,21 @@ TEST_F(VmdEngine, ComparesWhatFollowsANulByte) {
   MxTestInfo testInfo;
   testInfo.addOutputStream(m_actual, false) << changed;
   EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"FailDiff:" + m_actual}));
+}
+
+TEST_F(VmdEngine, TolerancesSetOnTheEngineApplyToFilesAndToOutputsInMemory) {
+  const std::string fourMorePageOuts = vmdText(with(1000, 9, 3));
+  m_workspace.writeFile(m_master, kValid);
+  m_workspace.writeFile(m_actual, fourMorePageOuts);
+  EXPECT_EQ(verify(nullptr), (std::vector<std::string>{"FailDiff:" + m_actual}));
+
+  MxDiffVmdTolerances tolerances;
+  tolerances.pageOuts = 4;
+  m_engine.setTolerances(tolerances);
+  EXPECT_EQ(verify(nullptr), (std::vector<std::string>{"Pass:" + m_actual}));
+  MxTestInfo testInfo;
+  testInfo.addOutputStream(m_actual, false) << fourMorePageOuts;
+  EXPECT_EQ(verify(&testInfo), (std::vector<std::string>{"Pass:" + m_actual}));
 }
 
 TEST_F(VmdEngine, AMissingMasterIsNamedWhetherOrNotTheOutputIsInMemory) {

@@ -117,6 +117,7 @@ void setColour(VerifyOptions& options, const std::string& value) {
 
 const OptionSpec kVerifyOptions[] = {
     {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
+    {"config", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.configPath = v; }},
     {"format", 'f', true, false, appendFormats},
     {"tests", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.testGlob = v; }},
     {"suffix", 0, true, true, [](VerifyOptions& o, const std::string& v) { o.engineSettings.suffix = v; }},
@@ -167,13 +168,15 @@ const OptionSpec* findShort(char name) {
 bool isHelp(const std::string& argument) { return argument == "-h" || argument == "--help"; }
 
 /// Reads the verify options and tests from `arguments`, starting at `index`.
-/// Returns Help or Version when one was asked for, else Verify.
+/// Returns Help or Version when one was asked for, else Verify. With
+/// `onlyRunFolder`, options other than -C and --config and every test are refused.
 CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std::size_t index,
-                                 VerifyOptions& options) {
+                                 VerifyOptions& options, bool onlyRunFolder = false) {
   bool onlyTests = false;
   for (; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     if (onlyTests || argument == "-" || argument.empty() || argument[0] != '-') {
+      if (onlyRunFolder) throw usageError(arguments[0] + " takes no arguments");
       options.tests.push_back(argument);
       continue;
     }
@@ -198,6 +201,8 @@ CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std:
       spec = findShort(argument[1]);
     }
     if (!spec) throw usageError("unknown option '" + shownName + "'");
+    if (onlyRunFolder && spec->apply != kVerifyOptions[0].apply && spec->apply != kVerifyOptions[1].apply)
+      throw usageError(arguments[0] + " takes no option but -C and --config, not '" + shownName + "'");
 
     std::string value;
     if (!spec->takesValue) {
@@ -214,6 +219,7 @@ CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std:
     }
     spec->apply(options, value);
   }
+  if (onlyRunFolder) return CommandLine::Command::Verify;
   if (options.tests.empty()) throw usageError("verify needs at least one test file or folder");
   // Without --accept these would select or preview nothing: say so rather than let the run look done.
   if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
@@ -247,25 +253,21 @@ CommandLine::Command parseReport(const std::vector<std::string>& arguments, Repo
 
 }  // namespace
 
-CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
+CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults) {
   CommandLine line;
+  line.verify = defaults;
   if (arguments.empty()) throw usageError("no command given");
   const std::string& first = arguments[0];
   if (isHelp(first) || first == "help") {
     line.command = Command::Help;
   } else if (first == "--version") {
     line.command = Command::Version;
-  } else if (first == "formats") {
-    line.command = Command::Formats;
-    if (arguments.size() > 1) {
-      if (arguments[1] == "--version") {
-        line.command = Command::Version;
-      } else if (isHelp(arguments[1])) {
-        line.command = Command::Help;
-      } else {
-        throw usageError("formats takes no arguments");
-      }
-    }
+  } else if (first == "formats" || first == "rules" || first == "config") {
+    const Command asked = parseVerify(arguments, 1, line.verify, true);
+    line.command = asked != Command::Verify ? asked
+                   : first == "formats"     ? Command::Formats
+                   : first == "rules"       ? Command::Rules
+                                            : Command::Config;
   } else if (first == "verify") {
     line.command = parseVerify(arguments, 1, line.verify);
   } else if (first == "report") {

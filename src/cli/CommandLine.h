@@ -14,7 +14,9 @@ namespace mxcli {
 
 /// What `mxdiff verify` was asked to do.
 struct VerifyOptions {
-  std::string workingDirectory;      ///< -C; empty: stay where started
+  std::string workingDirectory;  ///< -C; empty: stay where started
+  /// --config; empty: the configuration file in the run folder, when there is one
+  std::string configPath;
   std::vector<std::string> formats;  ///< -f; empty: every format
   std::string testGlob = "*.spec";   ///< --tests
   EngineSettings engineSettings;
@@ -48,7 +50,7 @@ struct ReportOptions {
 
 /// A parsed command line.
 struct CommandLine {
-  enum class Command { Help, Version, Formats, Verify, Report };
+  enum class Command { Help, Version, Formats, Rules, Config, Verify, Report };
 
   Command command = Command::Help;
   VerifyOptions verify;
@@ -60,8 +62,10 @@ struct CommandLine {
   /// for new outputs other than fail, warn and ignore, a colour mode other than
   /// auto, always and never, --accept-only or --dry-run without --accept, a
   /// verify command without tests and a report command without a folder and
-  /// a results file.
-  static CommandLine parse(const std::vector<std::string>& arguments);
+  /// a results file. The formats, rules and config commands take -C and
+  /// --config only. Options start from `defaults` (those of the configuration
+  /// file); the command line overrides them.
+  static CommandLine parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults = {});
 };
 
 }  // namespace mxcli

@@ -37,10 +37,14 @@ const FormatRow* FormatCatalogue::find(const std::string& name) const {
 }
 
 std::optional<std::string> FormatCatalogue::nearest(const std::string& name) const {
+  return nearestName(name, names());
+}
+
+std::vector<std::string> FormatCatalogue::names() const {
   std::vector<std::string> names;
   names.reserve(m_rows.size());
   for (const FormatRow& row : m_rows) names.push_back(row.name);
-  return nearestName(name, names);
+  return names;
 }
 
 std::string FormatCatalogue::nameList() const {

@@ -52,6 +52,8 @@ class FormatCatalogue {
   /// The name of the row that `name`, which names none, was most likely meant
   /// for (see nearestName()), or nullopt.
   std::optional<std::string> nearest(const std::string& name) const;
+  /// Every name, in table order.
+  std::vector<std::string> names() const;
   /// Every name, in table order, separated by ", ".
   std::string nameList() const;
 

@@ -5,7 +5,7 @@ namespace mxcli {
 const char* helpText() {
   return R"(Usage: mxdiff verify [options] TEST...
        mxdiff report FOLDER RESULTS.json...
-       mxdiff formats
+       mxdiff formats | rules | config [-C DIR] [--config FILE]
        mxdiff --help | --version
 
 mxdiff verify compares the stored masters of each report with the actual
@@ -13,13 +13,18 @@ outputs of the last test run and prints one line per master. A TEST is a test
 file, whose folder holds the report's "Masters" folder, or a folder, which
 stands for every test file below it in sorted order. Actual outputs are read
 from ../webcontent/bi/<output folder type>/ relative to the current folder.
-mxdiff formats lists the formats with their engines and output folder types.
+mxdiff formats lists the formats with their engines and output folder types;
+mxdiff rules lists every cleansing rule with the formats that apply it;
+mxdiff config prints the configuration in effect. The configuration file is
+mxdiff.toml in the run folder, when there is one (see the README).
 mxdiff report writes the HTML report of the JSON results of a run (--json),
 or of the shards of one suite merged, into FOLDER/index.html.
 
 Options of verify:
   -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
                         scripts and the files below are relative to DIR
+      --config FILE     read the configuration from FILE instead of the run
+                        folder's mxdiff.toml; the command line wins over it
   -f, --format LIST     verify only these formats (comma-separated names
                         from "mxdiff formats", in any case; may be repeated);
                         default: all

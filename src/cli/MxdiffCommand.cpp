@@ -12,7 +12,10 @@
 #include "cli/AtomicFile.h"
 #include "cli/CommandLine.h"
 #include "cli/ComparisonScripts.h"
+#include "cli/ConfigurationFile.h"
+#include "cli/ConfiguredFormats.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/EngineRules.h"
 #include "cli/EnvironmentShard.h"
 #include "cli/HelpText.h"
 #include "cli/HtmlReport.h"
@@ -20,12 +23,14 @@
 #include "cli/PythonCommand.h"
 #include "cli/ReviewModel.h"
 #include "cli/RunReports.h"
+#include "cli/RunSelection.h"
 #include "cli/StartupError.h"
 #include "cli/StopSignals.h"
 #include "cli/SuiteRun.h"
 #include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 #include "mxdiff/platform/KELStopRequest.h"
 #include "mxdiff/platform/KELThrowable.h"
@@ -103,6 +108,28 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   return selected;
 }
 
+/// The configuration of the run: the file --config names, which must exist,
+/// else the configuration file of the run folder when there is one.
+Configuration loadConfiguration(const VerifyOptions& options, const FormatCatalogue& catalogue) {
+  if (!options.configPath.empty()) return ConfigurationFile::read(options.configPath, catalogue);
+  const fs::path inRunFolder = options.workingDirectory.empty()
+                                   ? fs::path(ConfigurationFile::kName)
+                                   : fs::path(options.workingDirectory) / ConfigurationFile::kName;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(inRunFolder, error))) return {};
+  return ConfigurationFile::read(inRunFolder.string(), catalogue);
+}
+
+/// The options the configuration gives before the command line is read.
+VerifyOptions optionDefaults(const Configuration& configuration) {
+  VerifyOptions options;
+  options.python = configuration.python;
+  if (configuration.jobs) options.jobs = *configuration.jobs;
+  options.scriptTimeout = configuration.scriptTimeout;
+  if (configuration.newOutputs) options.newOutputs = *configuration.newOutputs;
+  return options;
+}
+
 std::string pythonCommand(const VerifyOptions& options) {
   if (options.python) return *options.python;
   if (const char* configured = std::getenv(kPythonVariable)) return configured;
@@ -170,8 +197,8 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
 }
 
 int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
-           const FormatCatalogue& catalogue, const Console& console) {
-  const std::vector<const FormatRow*> formats = selectFormats(options.formats, catalogue);
+           const Configuration& configuration, const FormatCatalogue& catalogue, const Console& console) {
+  selectFormats(options.formats, catalogue);  // -f is checked before anything else
   WorkingDirectoryGuard workingDirectory;
   if (!options.workingDirectory.empty()) {
     std::error_code error;
@@ -181,6 +208,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   }
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
   const std::vector<std::string> tests = options.shard.select(suite);
+  const RunSelection selection = RunSelection::select(options.formats, configuration, catalogue, tests);
+  const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
   RunReports::Targets reportTargets =
       RunReports::check(options.summaryPath, options.junitPath, options.jsonPath, options.reportPath);
   const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
@@ -196,6 +225,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
                                       wantsRuleMatches(options));
   });
   checkComparisonScripts(*run);
+  run->selectPerTest(selection.perTest);
   buildOrFail("the logs", [&] {
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
@@ -210,7 +240,8 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
   if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
-  if (workers == 1) reports->listenTo(*run);
+  // Masters left out are dropped after the engines report them: then the summary hears the results as kept.
+  if (workers == 1 && !selection.perTest.ignoresMaster) reports->listenTo(*run);
 
   ConsoleStyle style = terminalStyle(options.colour, console.outIsTerminal, console.environment);
   style.quiet = options.quiet;
@@ -319,26 +350,82 @@ int renderReport(const ReportOptions& options, std::ostream& out) {
   return kAllPassed;
 }
 
-int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& catalogue,
+/// `configuration` with the command's own default of every option it leaves unset.
+Configuration inEffect(Configuration configuration, const FormatCatalogue& catalogue) {
+  const VerifyOptions builtIn;
+  if (!configuration.python) configuration.python = pythonCommand(builtIn);
+  if (!configuration.jobs) configuration.jobs = builtIn.jobs;
+  if (!configuration.scriptTimeout) configuration.scriptTimeout = scriptTimeLimit(builtIn.scriptTimeout);
+  if (!configuration.newOutputs) configuration.newOutputs = builtIn.newOutputs;
+  if (!configuration.formats) configuration.formats = catalogue.names();
+  return configuration;
+}
+
+/// Lists every cleansing rule, the built-in ones and the configuration's, each once
+/// with its pattern, its replacement and the formats that apply it.
+void listRules(const FormatCatalogue& catalogue, std::ostream& out) {
+  std::vector<BuiltEngine> engines;  // built together: text engines share one pattern catalogue
+  buildOrFail("the engines", [&] {
+    for (const FormatRow& row : catalogue.rows()) engines.push_back(row.makeEngine(EngineSettings()));
+    return 0;
+  });
+  // Each rule once, in the order first met, with every format that applies it.
+  std::vector<std::pair<const MxDiffNormalizationPattern*, std::string>> rules;
+  for (std::size_t index = 0; index < engines.size(); ++index) {
+    const MxDiffNormalizationPatternList* engineRules = cleansingRulesOf(*engines[index].engine);
+    if (!engineRules) continue;
+    for (const MxDiffNormalizationPattern* rule : *engineRules) {
+      auto listed = std::find_if(rules.begin(), rules.end(), [rule](const auto& entry) {
+        return entry.first == rule || (!rule->getName().empty() && entry.first->getName() == rule->getName());
+      });
+      if (listed == rules.end()) listed = rules.insert(rules.end(), {rule, std::string()});
+      listed->second += (listed->second.empty() ? "" : ", ") + catalogue.rows()[index].name;
+    }
+  }
+  for (const auto& [rule, formats] : rules) {
+    const char* builtInName = MxDiffNormalizationPatterns::nameOf(rule);
+    out << (builtInName ? builtInName : rule->getName()) << (builtInName ? "" : " (user)") << '\n'
+        << "  pattern:     " << rule->getPatternText() << '\n'
+        << "  replacement: " << MxDiffNormalizationPattern::toUtf8(rule->getReplacementText()).get() << '\n'
+        << "  formats:     " << formats << '\n';
+  }
+}
+
+int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue& builtIn,
                const Console& console) {
   try {
-    const CommandLine line = CommandLine::parse(arguments);
-    switch (line.command) {
+    const CommandLine first = CommandLine::parse(arguments);
+    if (first.command == CommandLine::Command::Help) {
+      console.out << helpText();
+      return kAllPassed;
+    }
+    if (first.command == CommandLine::Command::Version) {
+      console.out << versionText();
+      return kAllPassed;
+    }
+    // The report reads results only: it neither needs nor checks a configuration.
+    if (first.command == CommandLine::Command::Report) return renderReport(first.report, console.out);
+    const Configuration configuration = loadConfiguration(first.verify, builtIn);
+    const FormatCatalogue catalogue = configuredFormats(builtIn, configuration);
+    switch (first.command) {
       case CommandLine::Command::Help:
-        console.out << helpText();
-        return kAllPassed;
       case CommandLine::Command::Version:
-        console.out << versionText();
-        return kAllPassed;
+        break;  // answered above, without the configuration
       case CommandLine::Command::Formats:
         return listFormats(catalogue, console.out);
-      case CommandLine::Command::Verify: {
-        VerifyOptions options = line.verify;
-        if (options.shardFromEnvironment) options.shard = autoShard(console.environment, console.err);
-        return verify(arguments, options, catalogue, console);
-      }
       case CommandLine::Command::Report:
-        return renderReport(line.report, console.out);
+        break;  // answered above, without the configuration
+      case CommandLine::Command::Rules:
+        listRules(catalogue, console.out);
+        return kAllPassed;
+      case CommandLine::Command::Config:
+        console.out << inEffect(configuration, catalogue).toToml();
+        return kAllPassed;
+      case CommandLine::Command::Verify: {
+        VerifyOptions options = CommandLine::parse(arguments, optionDefaults(configuration)).verify;
+        if (options.shardFromEnvironment) options.shard = autoShard(console.environment, console.err);
+        return verify(arguments, options, configuration, catalogue, console);
+      }
     }
   } catch (const StartupError& error) {
     console.out.flush();

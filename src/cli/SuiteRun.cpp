@@ -49,6 +49,7 @@ TestOutcome SuiteRun::verifyTest(const std::string& test) {
 std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, std::size_t format) {
   const FormatRow& row = *m_formats.at(format).row;
   MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
+  if (m_selection.checksFormat && !m_selection.checksFormat(test, row.name)) return {};
   m_collector.startFormat(row.name);
   try {
     m_registry.verifyOutput(row.format, test.c_str(), nullptr);
@@ -61,6 +62,14 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
     for (std::string& failure : failures()) m_collector.recordError(std::move(failure), std::string());
   }
   std::vector<ResultRecord> results = m_collector.takeResults();
+  if (m_selection.ignoresMaster) {
+    results.erase(std::remove_if(results.begin(), results.end(),
+                                 [&](const ResultRecord& result) {
+                                   return !result.master.empty() &&
+                                          m_selection.ignoresMaster(test, result.master);
+                                 }),
+                  results.end());
+  }
   if (m_newOutputs && fileEngine) {
     std::vector<ResultRecord> newOutputs = m_newOutputs->find(test, row.name, *fileEngine);
     // Listeners hear an output folder that cannot be listed as they hear the library's errors;

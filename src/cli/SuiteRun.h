@@ -30,6 +30,15 @@ class SuiteRun {
   SuiteRun(const SuiteRun&) = delete;
   SuiteRun& operator=(const SuiteRun&) = delete;
 
+  /// Which formats of each test are verified and which masters are left out:
+  /// a format that `checksFormat` refuses for a test gives no results for
+  /// it, and results whose master `ignoresMaster` names are dropped. Either may be empty: all.
+  struct TestSelection {
+    std::function<bool(const std::string& test, const std::string& format)> checksFormat;
+    std::function<bool(const std::string& test, const std::string& master)> ignoresMaster;
+  };
+  void selectPerTest(TestSelection selection) { m_selection = std::move(selection); }
+
   /// What a listener could not do since it was last asked, one line each.
   using ListenerFailures = std::function<std::vector<std::string>()>;
 
@@ -71,6 +80,7 @@ class SuiteRun {
   std::vector<Format> m_formats;
   MxDiffEngineRegistry m_registry;
   std::vector<ListenerFailures> m_listenerFailures;
+  TestSelection m_selection;
 };
 
 }  // namespace mxcli

@@ -62,6 +62,7 @@
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
 
 // Format engines
 #include "mxdiff/engines/AuthoredDThroughTargetsXmlErrorHandler.h"
@@ -90,6 +91,8 @@
 #include "mxdiff/engines/MxDiffLayoutDataXmlPngFileEngine.h"
 #include "mxdiff/engines/MxDiffMhtFileEngine.h"
 #include "mxdiff/engines/MxDiffNaoFileEngine.h"
+#include "mxdiff/engines/MxDiffNumbersFileEngine.h"
+#include "mxdiff/engines/MxDiffOwnedEngineDefinition.h"
 #include "mxdiff/engines/MxDiffPagedLayoutDataXmlFileEngine.h"
 #include "mxdiff/engines/MxDiffPagedLayoutDataXmlPngFileEngine.h"
 #include "mxdiff/engines/MxDiffPdfFileEngine.h"

@@ -11,6 +11,7 @@ set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffNormalizationPatternsHolder.h
   compare/MxDiffNormalizationRecorder.h
   compare/MxDiffTracedNormalization.h
+  compare/MxDiffVmdTolerances.h
   engine/MxDiffEngine.h
   engine/MxDiffEngineRegistry.h
   engine/MxDiffFileEngine.h
@@ -49,6 +50,8 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffLayoutDataXmlPngFileEngine.h
   engines/MxDiffMhtFileEngine.h
   engines/MxDiffNaoFileEngine.h
+  engines/MxDiffNumbersFileEngine.h
+  engines/MxDiffOwnedEngineDefinition.h
   engines/MxDiffPagedLayoutDataXmlFileEngine.h
   engines/MxDiffPagedLayoutDataXmlPngFileEngine.h
   engines/MxDiffPdfFileEngine.h
@@ -166,6 +169,8 @@ set(MXDIFF_SOURCES
   engines/MxDiffLayoutDataXmlPngFileEngine.cpp
   engines/MxDiffMhtFileEngine.cpp
   engines/MxDiffNaoFileEngine.cpp
+  engines/MxDiffNumbersFileEngine.cpp
+  engines/MxDiffOwnedEngineDefinition.cpp
   engines/MxDiffPagedLayoutDataXmlFileEngine.cpp
   engines/MxDiffPagedLayoutDataXmlPngFileEngine.cpp
   engines/MxDiffPdfFileEngine.cpp

@@ -14,15 +14,16 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isNumberStart(char c) { return isSign(c) || isDigit(c) || c == '.'; }
-
-// Significant digits within which two values count as equal.
-constexpr int kSignificantDigits = 14;
 }  // namespace
 
 MxDiffFloatComparison::ParserResults::ParserResults(const char* end, bool success)
     : m_end(end), m_success(success) {}
 
 MxDiffFloatComparison::MxDiffFloatComparison() = default;
+
+MxDiffFloatComparison::MxDiffFloatComparison(int significantDigits) : m_significantDigits(significantDigits) {
+  KEL_ASSERT(significantDigits >= 1 && significantDigits <= kMostSignificantDigits);
+}
 
 MxDiffFloatComparison::~MxDiffFloatComparison() = default;
 
@@ -56,11 +57,11 @@ std::unique_ptr<MxDiffResult> MxDiffFloatComparison::performStringDiff(const std
   });
 }
 
-bool MxDiffFloatComparison::compare(double master, double actual) {
+bool MxDiffFloatComparison::compare(double master, double actual) const {
   if (std::isnan(master) || std::isnan(actual)) return false;
   if (master == actual) return true;  // also two equal infinities
   if (!std::isfinite(master)) return false;
-  const double tolerance = std::pow(10.0, getExponent(master) - kSignificantDigits);
+  const double tolerance = std::pow(10.0, getExponent(master) - m_significantDigits);
   return std::fabs(master - actual) <= tolerance;
 }
 

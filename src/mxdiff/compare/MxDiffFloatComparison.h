@@ -8,8 +8,8 @@
 class MxDiffResult;
 
 /// Decides whether two texts carry the same sequence of numbers, each pair
-/// equal within about fourteen significant digits of the master's value. Text
-/// between the numbers plays no part.
+/// equal within about fourteen significant digits of the master's value (or
+/// as many as the comparison is built with). Text between the numbers plays no part.
 ///
 /// A number is an optional sign, digits with an optional decimal point (at
 /// least one digit on either side of it) and an optional exponent. A sign
@@ -27,8 +27,20 @@ class MXDIFF_API MxDiffFloatComparison {
     bool m_success;
   };
 
+  /// Compares within kDefaultSignificantDigits.
   MxDiffFloatComparison();
+  /// Compares within `significantDigits` (1 to kMostSignificantDigits): two
+  /// values are equal when they differ by at most 10^(e - significantDigits),
+  /// e being the decimal exponent of the master's value. Raises KELAssertError
+  /// for another number.
+  explicit MxDiffFloatComparison(int significantDigits);
   virtual ~MxDiffFloatComparison();
+
+  static constexpr int kDefaultSignificantDigits = 14;
+  /// More digits than a double holds would make every difference count.
+  static constexpr int kMostSignificantDigits = 17;
+
+  int getSignificantDigits() const { return m_significantDigits; }
 
   /// Compares the numbers of two NUL-terminated texts in order. Returns a pass
   /// when all pairs agree (also when neither text holds a number), a plain
@@ -40,7 +52,7 @@ class MXDIFF_API MxDiffFloatComparison {
                                                   const char* actual);
 
  private:
-  static bool compare(double master, double actual);
+  bool compare(double master, double actual) const;
   static int getExponent(double f);
 
   static ParserResults parseSign(const char* text);
@@ -53,4 +65,6 @@ class MXDIFF_API MxDiffFloatComparison {
   static bool findNumber(const char* start, const char* end, const char*& numStart, const char*& numEnd);
   static const char* findNextNumber(const char* start, const char* end, bool& found, double& value);
   static double extractNumber(const char* start, const char* end);
+
+  int m_significantDigits = kDefaultSignificantDigits;
 };

@@ -262,12 +262,21 @@ std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterNam
                                                     const std::string& actualName, const char* masterText,
                                                     std::size_t masterLength, const char* actualText,
                                                     std::size_t actualLength) {
+  return vmdCompare(masterName, actualName, masterText, masterLength, actualText, actualLength,
+                    MxDiffVmdTolerances());
+}
+
+std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,
+                                                    const std::string& actualName, const char* masterText,
+                                                    std::size_t masterLength, const char* actualText,
+                                                    std::size_t actualLength,
+                                                    const MxDiffVmdTolerances& tolerances) {
   KEL_ASSERT(masterText || masterLength == 0);
   KEL_ASSERT(actualText || actualLength == 0);
   MxDiffVmdStatistics master;
   MxDiffVmdStatistics actual;
   if (master.parse(std::string_view(masterText, masterLength)) &&
-      actual.parse(std::string_view(actualText, actualLength)) && master == actual) {
+      actual.parse(std::string_view(actualText, actualLength)) && master.matches(actual, tolerances)) {
     return std::make_unique<MxDiffResultPass>(masterName, actualName);
   }
   return std::make_unique<MxDiffResultFailDiff>(masterName, actualName);

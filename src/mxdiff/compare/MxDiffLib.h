@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
 #include "mxdiff/mxdiff_export.h"
 
 class MxDiffResult;
@@ -155,4 +156,10 @@ class MXDIFF_API MxDiffLib {
                                                   const std::string& actualName, const char* masterText,
                                                   std::size_t masterLength, const char* actualText,
                                                   std::size_t actualLength);
+  /// As above, with the figures compared within `tolerances`.
+  static std::unique_ptr<MxDiffResult> vmdCompare(const std::string& masterName,
+                                                  const std::string& actualName, const char* masterText,
+                                                  std::size_t masterLength, const char* actualText,
+                                                  std::size_t actualLength,
+                                                  const MxDiffVmdTolerances& tolerances);
 };

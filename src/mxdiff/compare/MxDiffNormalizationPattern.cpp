@@ -33,13 +33,19 @@ void forEachChunk(const std::u16string& text, Convert&& convert) {
 }  // namespace
 
 MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement)
-    : MxDiffNormalizationPattern(pattern, replacement, MxDiffPatternHints::none()) {}
+    : MxDiffNormalizationPattern(pattern, replacement, MxDiffPatternHints::none(), std::string(), {}) {}
 
 MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement,
-                                                       const MxDiffPatternHints& hints) {
+                                                       std::string name, const MxDiffMatchLimits& limits)
+    : MxDiffNormalizationPattern(pattern, replacement, MxDiffPatternHints::none(), std::move(name), limits) {}
+
+MxDiffNormalizationPattern::MxDiffNormalizationPattern(const char* pattern, const char* replacement,
+                                                       const MxDiffPatternHints& hints, std::string name,
+                                                       const MxDiffMatchLimits& limits)
+    : m_name(std::move(name)), m_limits(limits) {
   KEL_ASSERT(pattern);
   m_patternText = pattern;
-  m_rule = std::make_unique<MxDiffCompiledRule>(toUnicode(pattern), hints);
+  m_rule = std::make_unique<MxDiffCompiledRule>(toUnicode(pattern), hints, m_name, limits);
   setReplacementText(replacement);
 }
 

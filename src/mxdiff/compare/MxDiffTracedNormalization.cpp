@@ -115,7 +115,8 @@ MxDiffTracedNormalization::MxDiffTracedNormalization(const MxDiffNormalizationPa
     KEL_ASSERT_NAMED(U_SUCCESS(status), "Regular expression compiled");
     const icu::UnicodeString input = icuText(m_current);
     const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    matcher->setStackLimit(0, status);
+    matcher->setStackLimit(rule->getLimits().stackLimit, status);
+    matcher->setTimeLimit(rule->getLimits().timeLimit, status);
     KEL_ASSERT_NAMED(U_SUCCESS(status), "Regular expression compiled");
     const icu::UnicodeString replacement = icuText(rule->getReplacementText());
 

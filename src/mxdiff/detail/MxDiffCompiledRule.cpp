@@ -4,8 +4,9 @@
 #include "mxdiff/detail/MxDiffMatchReplacer.h"
 #include "mxdiff/detail/MxDiffUnicodeText.h"
 
-MxDiffCompiledRule::MxDiffCompiledRule(const std::u16string& pattern, const MxDiffPatternHints& hints)
-    : m_finder(std::make_unique<MxDiffMatchFinder>(pattern, hints)),
+MxDiffCompiledRule::MxDiffCompiledRule(const std::u16string& pattern, const MxDiffPatternHints& hints,
+                                       const std::string& name, const MxDiffMatchLimits& limits)
+    : m_finder(std::make_unique<MxDiffMatchFinder>(pattern, hints, name, limits)),
       m_eachWithoutCarriageReturns(static_cast<unsigned char>(hints.eachWithoutCarriageReturns)) {}
 
 MxDiffCompiledRule::~MxDiffCompiledRule() = default;
@@ -43,5 +44,5 @@ std::unique_ptr<MxDiffNormalizationPattern> MxDiffPatternInternals::make(const c
                                                                          const char* replacement,
                                                                          const MxDiffPatternHints& hints) {
   return std::unique_ptr<MxDiffNormalizationPattern>(
-      new MxDiffNormalizationPattern(pattern, replacement, hints));
+      new MxDiffNormalizationPattern(pattern, replacement, hints, std::string(), {}));
 }

@@ -17,8 +17,10 @@ class MxDiffCompiledRule {
  public:
   /// Compiles `pattern` (ICU syntax, default flags); raises KELAssertError
   /// "Regular expression compiled" when it does not compile, and "Pattern
-  /// hints do not fit the pattern" when `hints` contradict it.
-  MxDiffCompiledRule(const std::u16string& pattern, const MxDiffPatternHints& hints);
+  /// hints do not fit the pattern" when `hints` contradict it. `name` and
+  /// `limits`: see MxDiffMatchFinder.
+  MxDiffCompiledRule(const std::u16string& pattern, const MxDiffPatternHints& hints,
+                     const std::string& name = std::string(), const MxDiffMatchLimits& limits = {});
   ~MxDiffCompiledRule();
   MxDiffCompiledRule(const MxDiffCompiledRule&) = delete;
   MxDiffCompiledRule& operator=(const MxDiffCompiledRule&) = delete;

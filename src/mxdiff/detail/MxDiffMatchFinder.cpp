@@ -21,21 +21,20 @@ int32_t icuLength(std::size_t length) {
   return static_cast<int32_t>(length);
 }
 
-void checkReplacement(UErrorCode status) {
-  KEL_ASSERT_NAMED(U_SUCCESS(status), "Replacement using regular expression failed.");
-}
-
 void checkHint(bool fits) { KEL_ASSERT_NAMED(fits, "Pattern hints do not fit the pattern"); }
 
 // Compiled with ICU's defaults; the backtrack stack may grow as far as a match
-// needs, so that a long match succeeds where the default limit would fail it.
+// needs, so that a long match succeeds where the default limit would fail it,
+// unless `limits` bound it.
 template <class RegEx>
-RegEx compile(const std::u16string& pattern) {
+RegEx compile(const std::u16string& pattern, const MxDiffMatchLimits& limits = {}) {
   UParseError parseError{};
   UErrorCode status = U_ZERO_ERROR;
   RegEx regEx(uregex_open(pattern.data(), icuLength(pattern.size()), 0, &parseError, &status));
   KEL_ASSERT_NAMED(regEx, "Regular expression compiled");
-  uregex_setStackLimit(regEx.get(), 0, &status);
+  uregex_setStackLimit(regEx.get(), limits.stackLimit, &status);
+  uregex_setTimeLimit(regEx.get(), limits.timeLimit, &status);
+  KEL_ASSERT_NAMED(U_SUCCESS(status), "Regular expression limits set");
   return regEx;
 }
 
@@ -70,7 +69,8 @@ bool hasMetacharacter(const std::u16string& text) {
 // long match may have grown.
 class TextBinding {
  public:
-  TextBinding(URegularExpression* regEx, const char16_t* text, std::size_t length) : m_regEx(regEx) {
+  TextBinding(URegularExpression* regEx, const char16_t* text, std::size_t length, int32_t stackLimit = 0)
+      : m_regEx(regEx), m_stackLimit(stackLimit) {
     if (!m_regEx) return;
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(m_regEx, text, icuLength(length), &status);
@@ -85,13 +85,14 @@ class TextBinding {
     UErrorCode status = U_ZERO_ERROR;
     uregex_setText(m_regEx, u"", 0, &status);
     uregex_setStackLimit(m_regEx, 1, &status);  // shrinks the stack to one frame
-    uregex_setStackLimit(m_regEx, 0, &status);
+    uregex_setStackLimit(m_regEx, m_stackLimit, &status);
   }
   TextBinding(const TextBinding&) = delete;
   TextBinding& operator=(const TextBinding&) = delete;
 
  private:
   URegularExpression* m_regEx;
+  int32_t m_stackLimit;
 };
 
 }  // namespace
@@ -227,16 +228,16 @@ class MxDiffMatchFinder::Search {
       }
     }
     URegularExpression* const regEx = m_finder.m_regEx.get();
-    const TextBinding binding(regEx, m_text, m_length);
+    const TextBinding binding(regEx, m_text, m_length, m_finder.m_limits.stackLimit);
     UErrorCode status = U_ZERO_ERROR;
     uregex_setRegion64(regEx, 0, static_cast<int64_t>(limit), &status);
     while (uregex_findNext(regEx, &status)) {
       const int64_t start = uregex_start64(regEx, 0, &status);
       const int64_t end = uregex_end64(regEx, 0, &status);
-      checkReplacement(status);
+      m_finder.check(status);
       m_sink(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
     }
-    checkReplacement(status);
+    m_finder.check(status);
   }
 
  private:
@@ -254,14 +255,14 @@ class MxDiffMatchFinder::Search {
   bool matchesAt(URegularExpression* regEx, std::size_t at) const {
     UErrorCode status = U_ZERO_ERROR;
     const bool matched = uregex_lookingAt64(regEx, static_cast<int64_t>(at), &status);
-    checkReplacement(status);
+    m_finder.check(status);
     return matched;
   }
 
   std::size_t matchEnd(URegularExpression* regEx) const {
     UErrorCode status = U_ZERO_ERROR;
     const int64_t end = uregex_end64(regEx, 0, &status);
-    checkReplacement(status);
+    m_finder.check(status);
     return static_cast<std::size_t>(end);
   }
 
@@ -295,8 +296,11 @@ class MxDiffMatchFinder::Search {
   bool m_requiredGone;       ///< no occurrence after the last search's start
 };
 
-MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints)
-    : m_regEx(compile<RegEx>(pattern)),
+MxDiffMatchFinder::MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints,
+                                     std::string name, const MxDiffMatchLimits& limits)
+    : m_name(std::move(name)),
+      m_limits(limits),
+      m_regEx(compile<RegEx>(pattern, limits)),
       m_anchor(toUnicode(hints.anchor)),
       m_required(toUnicode(hints.required)),
       m_sharedScan(toUnicode(hints.sharedScan)),
@@ -363,7 +367,7 @@ const MxDiffUnicodeLiteral& MxDiffMatchFinder::surveyedLiteral() const {
 
 void MxDiffMatchFinder::replaceAll(const char16_t* text, std::size_t length,
                                    const std::u16string& replacement, std::u16string& result) const {
-  const TextBinding binding(m_regEx.get(), text, length);
+  const TextBinding binding(m_regEx.get(), text, length, m_limits.stackLimit);
   // Room for the text as it is first; a rule that lengthens the text gets the
   // room that ICU reports it needs.
   result.resize(length);
@@ -375,8 +379,22 @@ void MxDiffMatchFinder::replaceAll(const char16_t* text, std::size_t length,
       result.resize(static_cast<std::size_t>(needed));
       continue;
     }
-    checkReplacement(status);
+    check(status);
     result.resize(static_cast<std::size_t>(needed));
     return;
   }
+}
+
+void MxDiffMatchFinder::check(int status) const {
+  const auto code = static_cast<UErrorCode>(status);
+  if (code == U_REGEX_TIME_OUT) {
+    throw MxDiffRuleStoppedError(
+        "Rule '" + m_name + "' stopped: a match took longer than its time limit allows", __FILE__, __LINE__);
+  }
+  if (code == U_REGEX_STACK_OVERFLOW) {
+    throw MxDiffRuleStoppedError(
+        "Rule '" + m_name + "' stopped: a match needed more backtrack stack than its limit allows", __FILE__,
+        __LINE__);
+  }
+  KEL_ASSERT_NAMED(U_SUCCESS(code), "Replacement using regular expression failed.");
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/detail/MxDiffPatternHints.h"
 #include "mxdiff/detail/MxDiffUnicodeLiteral.h"
 
@@ -19,7 +20,8 @@ struct URegularExpression;
 /// ICU's backtrack stack.
 ///
 /// ICU's backtrack stack may grow as far as a match needs (its default limit
-/// makes long matches fail); it is given back after every text.
+/// makes long matches fail), unless the finder's limits bound it; it is given
+/// back after every text.
 ///
 /// Holds ICU regular expressions whose text is set for each search: one
 /// finder must not search two texts at once.
@@ -31,7 +33,10 @@ class MxDiffMatchFinder {
   /// Compiles `pattern` (ICU syntax, default flags). Raises KELAssertError
   /// "Regular expression compiled" when it does not compile, and "Pattern
   /// hints do not fit the pattern" when the hints contradict its text.
-  MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints);
+  /// `limits` bound every match attempt; a search they stop raises
+  /// MxDiffRuleStoppedError "Rule '<name>' stopped: ...".
+  MxDiffMatchFinder(const std::u16string& pattern, const MxDiffPatternHints& hints,
+                    std::string name = std::string(), const MxDiffMatchLimits& limits = {});
   ~MxDiffMatchFinder();
   MxDiffMatchFinder(const MxDiffMatchFinder&) = delete;
   MxDiffMatchFinder& operator=(const MxDiffMatchFinder&) = delete;
@@ -39,7 +44,8 @@ class MxDiffMatchFinder {
   /// Hands every match in `text` to `sink`, in order. Where the text lists
   /// the occurrences of surveyedLiteral(), the search goes through the list.
   /// Raises KELAssertError
-  /// "Replacement using regular expression failed." when ICU fails.
+  /// "Replacement using regular expression failed." when ICU fails, and the
+  /// error named in the constructor when a limit stops the search.
   void findMatches(const MxDiffUnicodeText& text, const MatchSink& sink) const;
   /// ICU's own replace-all of `replacement` (ICU replacement syntax) into
   /// `result`, for replacements that refer to capture groups.
@@ -70,6 +76,11 @@ class MxDiffMatchFinder {
     return m_sharedScan.empty() ? m_anchor : m_sharedScan;
   }
 
+  /// Raises the error of a failed search: the limit that stopped it, or ICU's failure.
+  void check(int status) const;
+
+  std::string m_name;
+  MxDiffMatchLimits m_limits;
   RegEx m_regEx;          ///< the whole pattern
   RegEx m_strippedRegEx;  ///< without its leading and trailing runs, when it has any
   RegEx m_boundaryRegEx;  ///< "\b", when the pattern begins with one

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr unsigned int kVirtualObjectsTolerance = 20;
-constexpr unsigned int kPageOutsTolerance = 2;
-
 constexpr std::string_view kMappingModeLabel = "Mapping Mode - ";
 constexpr std::string_view kVirtualObjectsLabel =
     "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): ";
@@ -94,9 +91,10 @@ bool MxDiffVmdStatistics::parse(std::string_view text) {
   return linesRead > 5;
 }
 
-bool MxDiffVmdStatistics::operator==(const MxDiffVmdStatistics& other) const {
+bool MxDiffVmdStatistics::matches(const MxDiffVmdStatistics& other,
+                                  const MxDiffVmdTolerances& tolerances) const {
   return mappingMode == other.mappingMode &&
-         distance(virtualObjects, other.virtualObjects) <= kVirtualObjectsTolerance &&
-         distance(pageOuts, other.pageOuts) <= kPageOutsTolerance &&
+         distance(virtualObjects, other.virtualObjects) <= tolerances.virtualObjects &&
+         distance(pageOuts, other.pageOuts) <= tolerances.pageOuts &&
          referencedObjects == other.referencedObjects;
 }

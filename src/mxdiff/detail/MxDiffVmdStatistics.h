@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
+
 /// The figures of a VMD memory-statistics text, and when two sets of them
 /// count as equal: the mapping modes equal, the cumulative virtual object
 /// counts within 20, the page outs within 2 and the counts of referenced
-/// objects equal.
+/// objects equal, unless other tolerances are given.
 struct MxDiffVmdStatistics {
   std::string mappingMode;
   unsigned int virtualObjects = 0;
@@ -16,7 +18,9 @@ struct MxDiffVmdStatistics {
   /// Fills the record from `text`; false when a line that carries a figure is
   /// malformed or the text ends before the figures do.
   bool parse(std::string_view text);
-  bool operator==(const MxDiffVmdStatistics& other) const;
+  bool operator==(const MxDiffVmdStatistics& other) const { return matches(other, MxDiffVmdTolerances()); }
+  /// Whether the figures equal those of `other` within `tolerances`.
+  bool matches(const MxDiffVmdStatistics& other, const MxDiffVmdTolerances& tolerances) const;
   bool operator!=(const MxDiffVmdStatistics& other) const { return !(*this == other); }
 
  private:

@@ -19,3 +19,12 @@ std::unique_ptr<MxDiffResult> MxDiffCleansedTextFileEngine::compare(const std::s
                                                                     std::stringstream* actualStream) {
   return m_comparison.compare(masterFile, actualFile, actualStream);
 }
+
+void MxDiffCleansedTextFileEngine::addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) {
+  m_comparison.addOwnedPattern(std::move(rule));
+}
+
+void MxDiffCleansedTextFileEngine::addCatalogueRule(
+    MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
+  m_comparison.addPattern(MxDiffNormalizationPatterns::getPattern(id));
+}

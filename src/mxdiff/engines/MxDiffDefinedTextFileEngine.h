@@ -9,6 +9,10 @@ struct MxDiffEngineDefinition;
 /// from and the cleansing patterns.
 class MXDIFF_API MxDiffDefinedTextFileEngine : public MxDiffTextFileTypeEngine {
  public:
+  /// `subFolder` may be null; `definition` must outlive the engine: a row of
+  /// MxDiffEngineDefinitions, or one the caller owns
+  /// (MxDiffOwnedEngineDefinition). Rules of the caller's own: addRule().
+  MxDiffDefinedTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition);
   ~MxDiffDefinedTextFileEngine() override;
 
   std::string getOutputDirectoryTypeName() const override;
@@ -16,10 +20,6 @@ class MXDIFF_API MxDiffDefinedTextFileEngine : public MxDiffTextFileTypeEngine {
                                             std::stringstream* actualStream) override;
 
  protected:
-  /// `subFolder` may be null; `definition` must outlive the engine (the rows
-  /// of MxDiffEngineDefinitions live as long as the library).
-  MxDiffDefinedTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition);
-
   std::string getMasterFileGlobExpression(const std::string& testName) const override;
 
  private:

@@ -71,8 +71,18 @@ MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
                                                const MxDiffEngineDefinition& definition,
                                                const MxDiffScriptDefinition& script)
     : MxDiffDefinedFileEngine(subFolder, definition),
-      m_script(script),
+      m_script(&script),
       m_launcher(std::make_shared<KELApartProcessLauncher>()) {}
+
+MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
+                                               const MxDiffEngineDefinition& definition,
+                                               std::vector<std::string> command)
+    : MxDiffDefinedFileEngine(subFolder, definition),
+      m_script(nullptr),
+      m_command(std::move(command)),
+      m_launcher(std::make_shared<KELApartProcessLauncher>()) {
+  KEL_ASSERT(!m_command.empty());
+}
 
 MxDiffScriptFileEngine::~MxDiffScriptFileEngine() = default;
 
@@ -97,7 +107,9 @@ std::chrono::seconds MxDiffScriptFileEngine::getTimeLimit() {
   return text ? parseTimeLimit(text).value_or(kDefaultTimeLimit) : kDefaultTimeLimit;
 }
 
-const char* MxDiffScriptFileEngine::getScriptPath() const { return m_script.scriptPath; }
+const char* MxDiffScriptFileEngine::getScriptPath() const {
+  return m_script ? m_script->scriptPath : m_command.front().c_str();
+}
 
 void MxDiffScriptFileEngine::setLauncher(std::shared_ptr<KELProcessLauncher> launcher) {
   KEL_ASSERT(launcher != nullptr);
@@ -106,8 +118,11 @@ void MxDiffScriptFileEngine::setLauncher(std::shared_ptr<KELProcessLauncher> lau
 
 std::vector<std::string> MxDiffScriptFileEngine::getArguments(const std::string& masterFile,
                                                               const std::string& actualFile) const {
-  std::vector<std::string> arguments = {getInterpreter(), m_script.scriptPath};
-  arguments.insert(arguments.end(), m_script.options.begin(), m_script.options.end());
+  std::vector<std::string> arguments = m_command;
+  if (m_script) {
+    arguments = {getInterpreter(), m_script->scriptPath};
+    arguments.insert(arguments.end(), m_script->options.begin(), m_script->options.end());
+  }
   arguments.push_back(masterFile);
   arguments.push_back(actualFile);
   return arguments;
@@ -115,19 +130,22 @@ std::vector<std::string> MxDiffScriptFileEngine::getArguments(const std::string&
 
 std::string MxDiffScriptFileEngine::getDisplayCommandLine(const std::string& masterFile,
                                                           const std::string& actualFile) const {
-  std::string commandLine = getInterpreter() + " " + m_script.scriptPath;
-  for (const char* option : m_script.options) commandLine += std::string(" ") + option;
+  const std::vector<std::string> arguments = getArguments(masterFile, actualFile);
+  std::string commandLine;
+  for (std::size_t index = 0; index + 2 < arguments.size(); ++index)
+    commandLine += (index == 0 ? "" : " ") + arguments[index];
   return commandLine + " \"" + masterFile + "\" \"" + actualFile + "\"";
 }
 
 std::string MxDiffScriptFileEngine::checkScript() const {
+  if (!m_script) return std::string();
   const std::string interpreter = getInterpreter();
   const std::chrono::seconds timeLimit = getTimeLimit();
   const KELProcessEnd end =
-      runScript(*m_launcher, {interpreter, m_script.scriptPath, "--self-check"}, timeLimit);
+      runScript(*m_launcher, {interpreter, m_script->scriptPath, "--self-check"}, timeLimit);
   if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) return std::string();
   if (end.kind == KELProcessEnd::Kind::CouldNotStart) return whyNoVerdict(end, interpreter, timeLimit);
-  return interpreter + " " + m_script.scriptPath +
+  return interpreter + " " + m_script->scriptPath +
          " --self-check: " + whyNoVerdict(end, interpreter, timeLimit);
 }
 
@@ -141,7 +159,7 @@ std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string&
       return unread;
     }
   }
-  if (m_script.reportFolder) KELFmDir::createRecursiveDir(m_script.reportFolder);
+  if (m_script && m_script->reportFolder) KELFmDir::createRecursiveDir(m_script->reportFolder);
   const std::vector<std::string> arguments = getArguments(masterFile, actualFile);
   const std::chrono::seconds timeLimit = getTimeLimit();
   const KELProcessEnd end = runScript(*m_launcher, arguments, timeLimit);

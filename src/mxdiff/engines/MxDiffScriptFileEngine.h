@@ -25,8 +25,18 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
  public:
   ~MxDiffScriptFileEngine() override;
 
+  /// Outputs compared by a command of the caller's own instead of a script
+  /// under the interpreter: `command` (the program, then its arguments; not
+  /// empty) is run with the master and actual paths appended, started as the
+  /// scripts are, without a command interpreter; a program without a "/" is
+  /// looked for on the PATH. Its exit status means what a script's does. It
+  /// has no self-check. `definition` must outlive the engine (one the caller
+  /// owns: MxDiffOwnedEngineDefinition). Raises KELAssertError for an empty command.
+  MxDiffScriptFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition,
+                         std::vector<std::string> command);
+
   /// The argument vector that compares `masterFile` with `actualFile`:
-  /// interpreter, script path, options, master, actual.
+  /// interpreter, script path, options, master, actual (or the command, master, actual).
   std::vector<std::string> getArguments(const std::string& masterFile, const std::string& actualFile) const;
   /// The same as a command line for display, each path between double quotes:
   /// python <script> <options> "<master>" "<actual>". Not for running: the
@@ -38,8 +48,9 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
   /// imports) under the interpreter, within the time limit. Returns an empty
   /// text when it passed; otherwise one line that names the interpreter and
   /// says what failed, with the first line the script wrote on standard error.
+  /// A command of the caller's own always passes.
   std::string checkScript() const;
-  /// Path of the script, relative to the working directory.
+  /// Path of the script, relative to the working directory; the program of a command.
   const char* getScriptPath() const;
   /// Starts the script runs with `launcher` from now on, instead of starting
   /// them as processes (KELApartProcessLauncher, the default). Throws
@@ -65,6 +76,7 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
                                         std::stringstream* actualStream) override;
 
  private:
-  const MxDiffScriptDefinition& m_script;
+  const MxDiffScriptDefinition* m_script;  ///< null for a command of the caller's own
+  std::vector<std::string> m_command;
   std::shared_ptr<KELProcessLauncher> m_launcher;
 };

@@ -21,3 +21,11 @@ std::unique_ptr<MxDiffResult> MxDiffTextFileTypeEngine::performDiff(const std::s
                                                                     std::stringstream* actualStream) {
   return m_comparison.compare(masterFile, actualFile, actualStream);
 }
+
+void MxDiffTextFileTypeEngine::addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) {
+  m_comparison.addOwnedPattern(std::move(rule));
+}
+
+void MxDiffTextFileTypeEngine::addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
+  m_comparison.addPattern(MxDiffNormalizationPatterns::getPattern(id));
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
+#include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 
@@ -22,13 +23,24 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
   /// null, else with the file `actualFile`.
   std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
                                             std::stringstream* actualStream) override;
+  /// Appends a rule of the caller's own, which the engine owns from now on,
+  /// to its cleansing rules: it is applied after the rules the engine has,
+  /// to master and actual alike. For a rule written by a user, build it with
+  /// MxDiffMatchLimits::forUserRules(), so that a search that would backtrack
+  /// without end ends the comparison with an error instead. `rule` must not be null.
+  void addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule);
+  /// Appends the catalogue's rule `id` (MxDiffNormalizationPatterns) to the
+  /// cleansing rules, after those the engine has.
+  void addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
+
+  /// The cleansing rules, in the order they are applied.
+  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 
  protected:
   /// Appends `pattern` (not null, not owned) to the patterns applied in order.
   void addCleansingPattern(const MxDiffNormalizationPattern* pattern);
   /// Appends every pattern of `patterns`, in order.
   void addCleansingPatterns(const MxDiffNormalizationPatternList& patterns);
-  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
 
  private:
   MxDiffCleansedTextComparison m_comparison;

@@ -7,6 +7,9 @@
 MxDiffVmdFileEngine::MxDiffVmdFileEngine(const char* subFolder)
     : MxDiffDefinedFileEngine(subFolder, MxDiffEngineDefinitions::vmd) {}
 
+MxDiffVmdFileEngine::MxDiffVmdFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition)
+    : MxDiffDefinedFileEngine(subFolder, definition) {}
+
 MxDiffVmdFileEngine::~MxDiffVmdFileEngine() = default;
 
 std::unique_ptr<MxDiffResult> MxDiffVmdFileEngine::compare(const std::string& masterFile,
@@ -22,7 +25,7 @@ std::unique_ptr<MxDiffResult> MxDiffVmdFileEngine::compare(const std::string& ma
   if (actualStream) {
     const std::string actualText = actualStream->str();
     return MxDiffLib::vmdCompare(masterFile, actualFile, masterText.get(), masterLength, actualText.data(),
-                                 actualText.size());
+                                 actualText.size(), m_tolerances);
   }
   std::unique_ptr<char[]> actualText;
   std::size_t actualLength = 0;
@@ -31,5 +34,5 @@ std::unique_ptr<MxDiffResult> MxDiffVmdFileEngine::compare(const std::string& ma
     return unread;
   }
   return MxDiffLib::vmdCompare(masterFile, actualFile, masterText.get(), masterLength, actualText.get(),
-                               actualLength);
+                               actualLength, m_tolerances);
 }

@@ -15,17 +15,15 @@ class MxDiffXmlValidator;
 /// output held in memory is parsed from memory or from the file on disk.
 class MXDIFF_API MxDiffXmlTextFileEngine : public MxDiffDefinedTextFileEngine {
  public:
+  /// `subFolder` may be null; `definition` (a row of MxDiffEngineDefinitions,
+  /// or one the caller owns) and `engineName`, which names the engine in the
+  /// errors it raises, must outlive the engine.
+  MxDiffXmlTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition,
+                          const char* engineName);
   ~MxDiffXmlTextFileEngine() override;
 
   std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
                                             std::stringstream* actualStream) override;
-
- protected:
-  /// `subFolder` may be null; `definition` (a row of MxDiffEngineDefinitions)
-  /// and `engineName`, which names the engine in the errors it raises, must
-  /// outlive the engine.
-  MxDiffXmlTextFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition,
-                          const char* engineName);
 
  private:
   std::unique_ptr<MxDiffXmlValidator> m_validator;

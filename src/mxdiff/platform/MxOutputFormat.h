@@ -34,5 +34,7 @@ enum MxOutputFormat {
   MX_OUTPUT_PRP,
   MX_OUTPUT_CSI,
   MX_OUTPUT_DI,
-  MX_OUTPUT_VMD
+  MX_OUTPUT_VMD,
+  /// Formats defined while the program runs take this key and those after it.
+  MX_OUTPUT_USER_DEFINED = 256
 };

@@ -1,0 +1,517 @@
+// The configuration file mxdiff.toml: its errors, the option defaults it
+// gives and the command line overrides, formats and ignored masters per test,
+// the user's own cleansing rules (bounded when they backtrack without end),
+// `mxdiff rules` and `mxdiff config`, and the demo run it configures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "CliRun.h"
+#include "FakeFormats.h"
+#include "cli/CommandLine.h"
+#include "support/TempWorkspace.h"
+#include "support/VmdText.h"
+
+namespace fs = std::filesystem;
+using mxcli::FormatCatalogue;
+
+namespace {
+
+const std::string kExamples = std::string(MXDIFF_SOURCE_DIR) + "/examples";
+
+/// A run folder with fake formats ("text", "bin", "cgs", "prp"), tests and their pairs.
+class CliConfigurationFake : public testing::Test {
+ protected:
+  CliConfigurationFake() : m_catalogue(fakeFormatRows(m_log)) {}
+
+  /// Writes the master and actual output of `report` ("area/Name"), equal.
+  void writePair(const std::string& report, const std::string& extension, const std::string& typeName) {
+    const std::string area = report.substr(0, report.find('/'));
+    const std::string name = report.substr(report.find('/') + 1);
+    m_workspace.writeFile("../suite/" + report + ".spec", "a report\n");
+    m_workspace.writeFile("../suite/" + area + "/Masters/" + name + extension, "same\n");
+    m_workspace.writeFile("../webcontent/bi/" + typeName + "/" + name + extension, "same\n");
+  }
+
+  CliRun run(const std::vector<std::string>& arguments) { return runCli(arguments, m_catalogue); }
+
+  TempWorkspace m_workspace;
+  std::vector<std::string> m_log;
+  FormatCatalogue m_catalogue;
+};
+
+TEST_F(CliConfigurationFake, EachTestIsVerifiedWithItsFormatsAndIgnoredMastersAreLeftOut) {
+  writePair("finance/Budget", ".txt", "v5DebugTXT");
+  writePair("hr/Staff", ".bin", "v5DebugBIN");
+  writePair("hr/Staff_draft", ".bin", "v5DebugBIN");
+  m_workspace.writeFile("../suite/hr/Masters/Staff_draft.bin", "changed\n");
+  m_workspace.writeFile("mxdiff.toml", R"toml([[tests]]
+pattern = "*/finance/*"
+formats = ["text"]
+
+[[tests]]
+pattern = "*/hr/*"
+formats = ["bin"]
+ignore = ["*_draft.bin"]
+)toml");
+  const std::vector<std::string> expected = {
+      "PASS  text  ../suite/finance/Masters/Budget.txt vs ../webcontent/bi/v5DebugTXT/Budget.txt",
+      "PASS  bin   ../suite/hr/Masters/Staff.bin vs ../webcontent/bi/v5DebugBIN/Staff.bin",
+      "WARN  ../suite/hr/Staff_draft.spec: no masters", "2 passed, 0 failed"};
+
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const CliRun plain = run({"verify", "-j", jobs, "../suite"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(linesOf(plain.out), expected);
+  }
+
+  // -f wins over the formats of the file: the finance test has no bin master.
+  const CliRun named = run({"verify", "-f", "bin", "../suite/finance"});
+  EXPECT_EQ(linesOf(named.out), (std::vector<std::string>{"WARN  ../suite/finance/Budget.spec: no masters",
+                                                          "0 passed, 0 failed"}));
+}
+
+TEST_F(CliConfigurationFake, DefaultsApplyUntilTheCommandLineSaysOtherwise) {
+  writePair("finance/Budget", ".txt", "v5DebugTXT");
+  writePair("finance/Budget", ".bin", "v5DebugBIN");
+  m_workspace.writeFile("elsewhere/settings.toml", R"toml([defaults]
+formats = ["bin"]
+jobs = 3
+new-outputs = "warn"
+python = "/opt/python"
+script-timeout = 30
+)toml");
+
+  const CliRun byFile = run({"verify", "--config", "elsewhere/settings.toml", "../suite"});
+  EXPECT_EQ(linesOf(byFile.out),
+            (std::vector<std::string>{
+                "PASS  bin  ../suite/finance/Masters/Budget.bin vs ../webcontent/bi/v5DebugBIN/Budget.bin",
+                "1 passed, 0 failed"}));
+  const CliRun byCommandLine =
+      run({"verify", "--config", "elsewhere/settings.toml", "-f", "text", "../suite"});
+  EXPECT_EQ(linesOf(byCommandLine.out),
+            (std::vector<std::string>{
+                "PASS  text  ../suite/finance/Masters/Budget.txt vs ../webcontent/bi/v5DebugTXT/Budget.txt",
+                "1 passed, 0 failed"}));
+
+  mxcli::VerifyOptions defaults;
+  defaults.jobs = 3;
+  defaults.newOutputs = mxcli::NewOutputPolicy::Warn;
+  defaults.python = "/opt/python";
+  const mxcli::CommandLine line =
+      mxcli::CommandLine::parse({"verify", "-j", "2", "--python", "python3", "suite"}, defaults);
+  EXPECT_EQ(line.verify.jobs, 2u);
+  EXPECT_EQ(line.verify.python, "python3");
+  EXPECT_EQ(line.verify.newOutputs, mxcli::NewOutputPolicy::Warn);
+}
+
+TEST_F(CliConfigurationFake, ConfigPrintsTheConfigurationInEffectAsTomlThatReadsBack) {
+  m_workspace.writeFile("mxdiff.toml", R"toml([defaults]
+jobs = 4
+
+[[tests]]
+pattern = "*/hr/*"
+formats = ["bin"]
+ignore = ["*draft*", "*old*"]
+)toml");
+
+  const CliRun printed = run({"config"});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("jobs = 4\n"), std::string::npos) << printed.out;
+  EXPECT_NE(printed.out.find("new-outputs = 'fail'\n"), std::string::npos) << printed.out;
+  EXPECT_NE(printed.out.find("script-timeout = 600\n"), std::string::npos) << printed.out;
+  EXPECT_NE(printed.out.find("formats = [ 'text', 'bin', 'cgs', 'prp' ]\n"), std::string::npos)
+      << printed.out;
+  EXPECT_NE(printed.out.find("ignore = [ '*draft*', '*old*' ]\n"), std::string::npos) << printed.out;
+
+  m_workspace.writeFile("printed.toml", printed.out);
+  const CliRun reread = run({"config", "--config", "printed.toml"});
+  EXPECT_EQ(reread.status, 0) << reread.err;
+  EXPECT_EQ(reread.out, printed.out);
+}
+
+/// Runs with this build's own formats in a copy of the demo workspace.
+class CliConfigurationDemo : public testing::Test {
+ protected:
+  CliConfigurationDemo() : m_workspace("examples/workspace/run") {
+    fs::copy(kExamples + "/workspace/suite", "../suite", fs::copy_options::recursive);
+    fs::copy(kExamples + "/workspace/webcontent", "../webcontent", fs::copy_options::recursive);
+  }
+
+  CliRun run(const std::vector<std::string>& arguments) {
+    return runCli(arguments, FormatCatalogue::standard());
+  }
+
+  /// Adds `line` before the end of the body of a demo page, its master or its output.
+  void addToPage(const std::string& path, const std::string& line) {
+    std::string page = m_workspace.readFile(path);
+    page.insert(page.rfind("</body>"), line);
+    m_workspace.writeFile(path, page);
+  }
+
+  TempWorkspace m_workspace;
+};
+
+/// A format of the user's own without its comparison, which each use adds.
+const char* const kLogFormat = R"toml([[formats]]
+name = "log"
+output-folder-type = "v5DebugLOG"
+file-pattern = "*.log"
+)toml";
+
+const char* const kFooterRule = R"toml([[rules]]
+name = "footer-time"
+pattern = 'Printed \d{4}-\d\d-\d\d \d\d:\d\d'
+replacement = "Printed (time)"
+formats = ["html"]
+)toml";
+
+TEST_F(CliConfigurationDemo, AFooterTimeStampPassesWithOneRuleAndFailsWithout) {
+  addToPage("../suite/sales/Masters/RegionalSales.html", "<p>Printed 2026-03-01 09:15</p>");
+  addToPage("../webcontent/bi/v5DebugHTML/RegionalSales.html", "<p>Printed 2026-12-13 17:42</p>");
+  const std::vector<std::string> arguments = {"verify", "-f", "html", "../suite/sales/RegionalSales.spec"};
+
+  const CliRun without = run(arguments);
+  EXPECT_EQ(without.status, 1) << without.out << without.err;
+  EXPECT_NE(without.out.find("FAIL  html  ../suite/sales/Masters/RegionalSales.html"), std::string::npos)
+      << without.out;
+
+  // Worker processes apply the rule as the command's own process does.
+  m_workspace.writeFile("mxdiff.toml", kFooterRule);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    std::vector<std::string> withJobs = arguments;
+    withJobs.insert(withJobs.begin() + 1, {"-j", jobs});
+    const CliRun with = run(withJobs);
+    EXPECT_EQ(with.status, 0) << with.out << with.err;
+    EXPECT_EQ(linesOf(with.out).back(), "1 passed, 0 failed");
+  }
+}
+
+TEST_F(CliConfigurationDemo, ARuleThatBacktracksWithoutEndIsStoppedAndReportedForItsPairOnly) {
+  addToPage("../webcontent/bi/v5DebugHTML/RegionalSales.html", std::string(40, 'a') + "b");
+  // A second page of the same report, after the first: the stopped rule must not skip it.
+  for (const char* notes : {"../suite/sales/Masters/RegionalSales_notes.html",
+                            "../webcontent/bi/v5DebugHTML/RegionalSales_notes.html"}) {
+    m_workspace.writeFile(notes, "<html><body><p>No runs of that letter here.</p></body></html>\n");
+  }
+  m_workspace.writeFile("mxdiff.toml", R"toml([[rules]]
+name = "runaway"
+pattern = "(a+)+$"
+formats = ["html"]
+)toml");
+
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const CliRun run = this->run({"verify", "-j", jobs, "-f", "html", "../suite/sales/RegionalSales.spec"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        linesOf(run.out),
+        (std::vector<std::string>{
+            // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines are split in two literals
+            "ERROR  html  ../suite/sales/Masters/RegionalSales.html vs "
+            "../webcontent/bi/v5DebugHTML/RegionalSales.html: could not compare: Rule 'runaway' stopped: a "
+            "match took longer than its time limit allows",
+            "PASS  html  ../suite/sales/Masters/RegionalSales_notes.html vs "
+            "../webcontent/bi/v5DebugHTML/RegionalSales_notes.html",
+            "1 passed, 1 failed"}));
+  }
+}
+
+TEST_F(CliConfigurationDemo, RulesListsEveryRuleWithTheFormatsThatApplyIt) {
+  m_workspace.writeFile("mxdiff.toml", std::string(kFooterRule) + R"toml(
+[[rules]]
+name = "session-id"
+pattern = 'session=[0-9a-f]+'
+replacement = "session=$0"
+formats = ["single-xls", "html", "nao"]
+)toml");
+
+  const CliRun rules = run({"rules"});
+
+  EXPECT_EQ(rules.status, 0) << rules.err;
+  EXPECT_NE(rules.out.find("coords-attribute\n  pattern:     "), std::string::npos) << rules.out;
+  EXPECT_NE(rules.out.find("footer-time (user)\n"
+                           "  pattern:     Printed \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\n"
+                           "  replacement: Printed (time)\n"
+                           "  formats:     html\n"),
+            std::string::npos)
+      << rules.out;
+  // Formats in table order, whatever order the file names them in.
+  EXPECT_NE(rules.out.find("session-id (user)\n"
+                           "  pattern:     session=[0-9a-f]+\n"
+                           "  replacement: session=$0\n"
+                           "  formats:     html, single-xls, nao\n"),
+            std::string::npos)
+      << rules.out;
+}
+
+TEST_F(CliConfigurationDemo, VmdTolerancesOfTheFileWidenTheBuiltInOnes) {
+  const std::string actualPath = "../webcontent/bi/v5DebugVMD/MemoryUsage.vmd";
+  std::string actual = m_workspace.readFile(actualPath);
+  const std::string::size_type pageOuts = actual.find("Page Outs: ") + 11;
+  const std::string::size_type end = actual.find_first_not_of("0123456789", pageOuts);
+  actual.replace(pageOuts, end - pageOuts,
+                 std::to_string(std::stoul(actual.substr(pageOuts, end - pageOuts)) + 3));
+  m_workspace.writeFile(actualPath, actual);
+  // The master's page outs are one fewer than the output's: now four.
+  const std::vector<std::string> arguments = {"verify", "-f", "vmd", "../suite/operations"};
+
+  EXPECT_EQ(run(arguments).status, 1);
+  m_workspace.writeFile("mxdiff.toml", "[tolerances]\nvmd-page-outs = 4\n");
+  EXPECT_EQ(run(arguments).status, 0);
+  m_workspace.writeFile("mxdiff.toml", "[tolerances]\nvmd-page-outs = 3\nvmd-cumulative-objects = 100\n");
+  EXPECT_EQ(run(arguments).status, 1);
+}
+
+TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNothingIsVerified) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string message;
+  } rows[] = {
+      {"Syntax", "[defaults]\njobs = \n",
+       "2:8: Error while parsing key-value pair: expected value, saw '\\n'"},
+      {"UnknownKey", "[defaults]\njobs = 2\nthreads = 4\n", "3:1: unknown key 'threads' in [defaults]"},
+      {"UnknownSection", "\n[options]\n", "2:2: unknown key 'options'"},
+      {"UnknownRuleKey", "[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"html\"]\nflags = \"i\"\n",
+       "5:1: unknown key 'flags' in [[rules]]"},
+      {"UnknownTestKey", "[[tests]]\npattern = \"*\"\nformat = [\"html\"]\n",
+       "3:1: unknown key 'format' in [[tests]]"},
+      {"WrongType", "[defaults]\njobs = \"two\"\n", "2:8: jobs must be an integer"},
+      {"OutOfRange", "[defaults]\njobs = 0\n", "2:8: jobs must be from 1 to 1024, not 0"},
+      {"NotAList", "[defaults]\nformats = \"html\"\n", "2:11: formats must be an array of strings"},
+      {"NoFormat", "[[tests]]\npattern = \"*\"\nformats = []\n",
+       "3:11: a test's formats must name at least one format"},
+      {"BadPolicy", "[defaults]\nnew-outputs = \"never\"\n",
+       "2:15: new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"never\""},
+      {"RulesNotAnArray", "[rules]\nname = \"a\"\n", "1:1: rules must be an array of tables ([[rules]])"},
+      {"RefusedExpression", "[[rules]]\nname = \"a\"\npattern = \"(unclosed\"\nformats = [\"html\"]\n",
+       "3:11: rule 'a': ICU does not accept the regular expression '(unclosed'"},
+      {"UnknownRuleFormat", "[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"html\", \"htm\"]\n",
+       "4:20: unknown format 'htm'; valid formats: " + FormatCatalogue::standard().nameList()},
+      {"UnknownTestFormat", "[[tests]]\npattern = \"*\"\nformats = [\"pfd\"]\n",
+       "3:12: unknown format 'pfd'; valid formats: " + FormatCatalogue::standard().nameList()},
+      {"RuleWithoutPattern", "[[rules]]\nname = \"a\"\nformats = [\"html\"]\n",
+       "1:1: rule 'a' needs the key 'pattern'"},
+      {"RuleNamedTwice",
+       "[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"html\"]\n"
+       "[[rules]]\nname = \"a\"\npattern = \"b\"\nformats = [\"html\"]\n",
+       "6:8: rule 'a' is defined twice"},
+      {"BuiltInRuleName", "[[rules]]\nname = \"id-attribute\"\npattern = \"a\"\nformats = [\"html\"]\n",
+       "2:8: rule 'id-attribute' has the name of a built-in rule"},
+      {"RuleOnFormatWithoutRules", "\n[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"csv\"]\n",
+       "2:1: rule 'a' names format 'csv', which does not cleanse texts"},
+      {"UnknownTolerance", "[tolerances]\nvmd-page-ins = 3\n",
+       "2:1: unknown key 'vmd-page-ins' in [tolerances]"},
+      {"NegativeTolerance", "[tolerances]\nvmd-page-outs = -1\n",
+       "2:17: vmd-page-outs must be from 0 to 999999999, not -1"},
+      {"TooManyDigits", "[tolerances]\nsignificant-digits = 18\n",
+       "2:22: significant-digits must be from 1 to 17, not 18"},
+      {"FormatWithoutComparison",
+       "[[formats]]\nname = \"log\"\noutput-folder-type = \"v5DebugLOG\"\nfile-pattern = \"*.log\"\n",
+       "1:1: format 'log' needs the key 'comparison'"},
+      {"UnknownComparison", kLogFormat + std::string("comparison = \"lines\"\n"),
+       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
+       "'lines'"},
+      {"KeyOfAnotherComparison", kLogFormat + std::string("comparison = \"bytes\"\nsignificant-digits = 3\n"),
+       "6:22: significant-digits does not apply to comparison 'bytes'"},
+      {"FormatNamedAsABuiltInOne",
+       "[[formats]]\nname = \"csv\"\noutput-folder-type = \"v5DebugCSV2\"\nfile-pattern = \"*.csv\"\n"
+       "comparison = \"bytes\"\n",
+       "2:8: format 'csv' is defined already"},
+      {"FolderOutsideTheRun",
+       kLogFormat + std::string("comparison = \"bytes\"\nmasters-folder = \"../..\"\n"),
+       "1:1: format 'log': folders and patterns stay below the run's folders, not '../..'"},
+      {"MissingSchema", kLogFormat + std::string("comparison = \"xml-schema\"\nschema = \"none.xsd\"\n"),
+       "6:10: schema 'none.xsd' is not a file (relative to the configuration file's folder)"},
+      {"UnknownBuiltInRule",
+       kLogFormat + std::string("comparison = \"text\"\nrules = [\"id-attribute\", \"ids\"]\n"),
+       "6:26: unknown built-in rule 'ids' (see mxdiff rules)"},
+      {"BuiltInRulesOnBytes",
+       kLogFormat + std::string("comparison = \"bytes\"\nrules = [\"id-attribute\"]\n"),
+       "6:9: rules does not apply to comparison 'bytes'"},
+      {"EmptyScript", kLogFormat + std::string("comparison = \"script\"\nscript = []\n"),
+       "6:10: script needs at least the program to run"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_workspace.writeFile("mxdiff.toml", row.file);
+    const CliRun run = this->run({"verify", "-f", "html", "../suite"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "mxdiff: mxdiff.toml:" + row.message + "\n");
+  }
+
+  fs::remove("mxdiff.toml");
+  const CliRun missing = run({"verify", "--config", "missing.toml", "../suite"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "mxdiff: cannot read configuration file 'missing.toml': no such file\n");
+
+  // A configuration file that is no file is refused, never waited on or taken as empty.
+  ASSERT_EQ(mkfifo("mxdiff.toml", 0600), 0);
+  const CliRun fifo = run({"verify", "-f", "html", "../suite"});
+  EXPECT_EQ(fifo.status, 2);
+  EXPECT_EQ(fifo.err, "mxdiff: cannot read configuration file 'mxdiff.toml': not a regular file\n");
+  fs::remove("mxdiff.toml");
+  fs::create_symlink("nowhere.toml", "mxdiff.toml");
+  const CliRun dangling = run({"verify", "-f", "html", "../suite"});
+  EXPECT_EQ(dangling.status, 2);
+  EXPECT_EQ(dangling.err, "mxdiff: cannot read configuration file 'mxdiff.toml': no such file\n");
+}
+
+/// A test with one pair of a format of the user's own, "user", compared by this build's engines.
+class CliUserFormats : public testing::Test {
+ protected:
+  struct Row {
+    const char* name;
+    std::string extension;
+    std::string configuration;  ///< what follows the format's name and folders: its comparison, ...
+    std::string master;
+    std::string actual;
+    std::string result;  ///< the console line of the pair, from the word after the format on
+  };
+
+  std::vector<std::string> verify(const Row& row) {
+    m_workspace.writeFile("../suite/app/Run.spec", "a report\n");
+    m_workspace.writeFile("../suite/app/Masters/USER/Run" + row.extension, row.master);
+    m_workspace.writeFile("../webcontent/bi/v5DebugUSER/Run" + row.extension, row.actual);
+    m_workspace.writeFile("mxdiff.toml",
+                          "[[formats]]\nname = \"user\"\noutput-folder-type = \"v5DebugUSER\"\n"
+                          "masters-folder = \"USER\"\nfile-pattern = \"*" +
+                              row.extension + "\"\n" + row.configuration);
+    return linesOf(runCli({"verify", "-f", "user", "../suite"}, FormatCatalogue::standard()).out);
+  }
+
+  TempWorkspace m_workspace;
+};
+
+TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
+  const std::string pair = "../suite/app/Masters/USER/Run%s vs ../webcontent/bi/v5DebugUSER/Run%s";
+  const std::string schema =
+      R"xml(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t">
+  <xs:element name="a" type="xs:int"/>
+</xs:schema>
+)xml";
+  m_workspace.writeFile("schemas/t.xsd", schema);
+  m_workspace.writeFile("same.sh",
+                        "#!/bin/sh\ncmp -s \"$1\" \"$2\" && exit 0\necho files differ >&2\nexit 1\n");
+  fs::permissions("same.sh", fs::perms::owner_all);
+  const std::string vmd = wellFormedVmdText();
+  std::string vmdFourMorePageOuts = vmd;
+  vmdFourMorePageOuts.replace(vmd.find("Page Outs: 5"), 12, "Page Outs: 9");
+
+  const Row rows[] = {
+      {"NumbersWithinTheFilesTolerance", ".log",
+       "comparison = \"numbers\"\n[tolerances]\nsignificant-digits = 6\n", "t=1.234567 s\n",
+       "took 1.2345672 seconds\n", "PASS  user  " + pair},
+      {"NumbersBeyondTheFormatsOwnTolerance", ".log",
+       "comparison = \"numbers\"\nsignificant-digits = 8\n[tolerances]\nsignificant-digits = 6\n",
+       "t=1.234567 s\n", "t=1.2345672 s\n", "FAIL  user  " + pair + ": not equivalent"},
+      {"TextWithARuleOfTheFile", ".txt",
+       "comparison = \"text\"\n[[rules]]\nname = \"clock\"\npattern = '\\d\\d:\\d\\d'\nformats = "
+       "[\"user\"]\n",
+       "run at 10:00\n", "run at 11:30\n", "PASS  user  " + pair},
+      {"TextWithABuiltInRuleByName", ".txt", "comparison = \"text\"\nrules = [\"id-attribute\"]\n",
+       "<p id=\"r1\">a</p>\n", "<p id=\"r7\">a</p>\n", "PASS  user  " + pair},
+      {"TextWithoutTheRule", ".txt", "comparison = \"text\"\n", "run at 10:00\n", "run at 11:30\n",
+       "FAIL  user  " + pair + ": contents differ: master line 1:9, actual line 1:9"},
+      {"BytesKeepCarriageReturns", ".dat", "comparison = \"bytes\"\n", "a\r\n", "a\n",
+       "FAIL  user  " + pair + ": contents differ: master line 1:2, actual line 1:2"},
+      {"XmlWellFormed", ".xml", "comparison = \"xml-well-formed\"\n", "<a/>", "<a>",
+       "FAIL  user  ../webcontent/bi/v5DebugUSER/Run.xml vs ../webcontent/bi/v5DebugUSER/Run.xml: not "
+       "equivalent"},
+      {"XmlValidAgainstTheSchema", ".xml",
+       "comparison = \"xml-schema\"\nschema = \"schemas/t.xsd\"\nschema-namespace = \"urn:t\"\n",
+       "<a xmlns=\"urn:t\">5</a>", "<a xmlns=\"urn:t\">5</a>", "PASS  user  " + pair},
+      {"XmlInvalidAgainstTheSchema", ".xml",
+       "comparison = \"xml-schema\"\nschema = \"schemas/t.xsd\"\nschema-namespace = \"urn:t\"\n",
+       "<a xmlns=\"urn:t\">5</a>", "<a xmlns=\"urn:t\">five</a>",
+       "FAIL  user  ../webcontent/bi/v5DebugUSER/Run.xml vs ../webcontent/bi/v5DebugUSER/Run.xml: not "
+       "equivalent"},
+      {"VmdWithinTheFilesTolerance", ".vmd", "comparison = \"vmd\"\n[tolerances]\nvmd-page-outs = 4\n", vmd,
+       vmdFourMorePageOuts, "PASS  user  " + pair},
+      {"VmdBeyondTheBuiltInTolerance", ".vmd", "comparison = \"vmd\"\n", vmd, vmdFourMorePageOuts,
+       "FAIL  user  " + pair + ": contents differ: master line 6:32, actual line 6:32"},
+      {"ScriptSaysEqual", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "x",
+       "PASS  user  " + pair},
+      {"ScriptSaysDifferent", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "y",
+       "FAIL  user  " + pair + ": contents differ: files differ"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string expected = row.result;
+    for (std::string::size_type at; (at = expected.find("%s")) != std::string::npos;)
+      expected.replace(at, 2, row.extension);
+    // The result's line, after the parser's messages of an XML engine.
+    const std::vector<std::string> lines = verify(row);
+    const auto result = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("PASS", 0) == 0 || line.rfind("FAIL", 0) == 0;
+    });
+    ASSERT_NE(result, lines.end());
+    EXPECT_EQ(*result, expected);
+  }
+}
+
+TEST_F(CliUserFormats, FormatsListsThemAfterTheBuiltInOnes) {
+  m_workspace.writeFile("mxdiff.toml",
+                        "[[formats]]\nname = \"app-log\"\noutput-folder-type = \"v5DebugLOG\"\n"
+                        "file-pattern = \"*.log\"\ncomparison = \"numbers\"\n");
+  const CliRun formats = runCli({"formats"}, FormatCatalogue::standard());
+  ASSERT_EQ(formats.status, 0) << formats.err;
+  const std::vector<std::string> lines = linesOf(formats.out);
+  EXPECT_EQ(lines.size(), FormatCatalogue::standard().rows().size() + 2);
+  EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "app-log");
+  EXPECT_NE(lines.back().find("MxDiffNumbersFileEngine"), std::string::npos) << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "v5DebugLOG");
+}
+
+/// The lines of `text` that report a result, with runs of blanks made one, sorted.
+std::vector<std::string> resultLines(const std::string& text) {
+  std::vector<std::string> results;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("PASS", 0) != 0 && line.rfind("FAIL", 0) != 0 && line.rfind("ERROR", 0) != 0 &&
+        line.rfind("WARN", 0) != 0)
+      continue;
+    std::string squeezed;
+    for (char c : line) {
+      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    }
+    results.push_back(squeezed);
+  }
+  std::sort(results.begin(), results.end());
+  return results;
+}
+
+TEST(CliConfigurationDemoRun, APlainRunChecksWhatTheFileNamesForEachTestAsTheDemoDoes) {
+  const char* executable = std::getenv("MXDIFF_EXE");
+  ASSERT_NE(executable, nullptr);
+  TempWorkspace workspace;
+  fs::copy(kExamples, "../examples", fs::copy_options::recursive);  // follows the links to the scripts
+  const std::vector<std::string> common = {"verify", "-C", "../examples/workspace/run", "--python",
+                                           "/usr/bin/python3"};
+  auto withArguments = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
+
+  const Finished named = runExecutable(
+      executable, withArguments({"-f", "html,html-png,mht,csv,vmd,layout-data,pdf,xlsx", "../suite"}));
+  ASSERT_EQ(named.status, 1) << named.out << named.err;
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const Finished plain = runExecutable(executable, withArguments({"-j", jobs, "../suite"}));
+    EXPECT_EQ(plain.status, 1) << plain.err;
+    EXPECT_EQ(resultLines(plain.out), resultLines(named.out));
+    EXPECT_EQ(linesOf(plain.out).back(), "8 passed, 1 failed");
+  }
+}
+
+}  // namespace
