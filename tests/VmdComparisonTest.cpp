@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ bool vmdPasses(const std::string& master, const std::string& actual) {
   return result->isPassed();
 }
 
+/// Whether every figure that explains a comparison lies within its tolerance:
+/// exactly when the comparison passes.
+bool figuresWithin(const std::string& master, const std::string& actual,
+                   const MxDiffVmdTolerances& tolerances) {
+  const std::vector<MxDiffVmdFigure> figures = MxDiffVmdFigure::compare(master, actual, tolerances);
+  return figures.size() == 4 && std::all_of(figures.begin(), figures.end(),
+                                            [](const MxDiffVmdFigure& figure) { return figure.within; });
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
   return text;
@@ -98,7 +108,25 @@ TEST(VmdCompare, ComparesTheFiguresWithinTheirTolerances) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(vmdPasses(c.master, c.actual), c.passes);
+    EXPECT_EQ(figuresWithin(c.master, c.actual, MxDiffVmdTolerances()), c.passes);
   }
+}
+
+TEST(VmdCompare, FiguresShowBothSidesAgainstTheirTolerances) {
+  MxDiffVmdTolerances tolerances;
+  tolerances.pageOuts = 4;
+  Figures actual = with(1030, 8, 3);
+  actual.mappingMode = "Private";
+  const std::vector<MxDiffVmdFigure> figures = MxDiffVmdFigure::compare(kValid, vmdText(actual), tolerances);
+  std::vector<std::string> shown;
+  for (const MxDiffVmdFigure& figure : figures) {
+    shown.push_back(figure.name + " " + figure.master + "|" + figure.actual + " " +
+                    std::to_string(figure.tolerance) + (figure.within ? " within" : " beyond"));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"mapping mode Shared|Private 0 beyond",
+                                             "cumulative virtual objects 1000|1030 20 beyond",
+                                             "page outs 5|8 4 within", "referenced objects 3|3 0 within"}));
+  EXPECT_TRUE(MxDiffVmdFigure::compare(kValid, "no statistics\n", tolerances).empty());
 }
 
 TEST(VmdCompare, OtherTolerancesApplyToTheirFiguresAndTheExactFiguresStayExact) {
@@ -129,6 +157,7 @@ TEST(VmdCompare, OtherTolerancesApplyToTheirFiguresAndTheExactFiguresStayExact) 
     const std::unique_ptr<MxDiffResult> result = MxDiffLib::vmdCompare(
         "m.vmd", "a.vmd", kValid.c_str(), kValid.size(), c.actual.c_str(), c.actual.size(), c.tolerances);
     EXPECT_EQ(result->isPassed(), c.passes);
+    EXPECT_EQ(figuresWithin(kValid, c.actual, c.tolerances), c.passes);
   }
 }
 

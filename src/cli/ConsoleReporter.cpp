@@ -1,6 +1,7 @@
 #include "cli/ConsoleReporter.h"
 
 #include "cli/ConsoleText.h"
+#include "cli/JsonText.h"
 
 namespace mxcli {
 namespace {
@@ -74,6 +75,12 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
     line += ": master line " + std::to_string(first->master.line) + ':' +
             std::to_string(first->master.column) + ", actual line " + std::to_string(first->actual.line) +
             ':' + std::to_string(first->actual.column);
+  }
+  for (const MxDiffVmdFigure& figure : result.review.figures) {
+    if (figure.within) continue;
+    line += ": " + figure.name + " " + shownOnConsole(bytesOfJsonSafeText(figure.master)) + " vs " +
+            shownOnConsole(bytesOfJsonSafeText(figure.actual)) +
+            (figure.tolerance > 0 ? " (tolerance " + std::to_string(figure.tolerance) + ")" : std::string());
   }
   m_out << line << '\n';
   if (!passed) keepFailure(line);

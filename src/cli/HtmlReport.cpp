@@ -33,6 +33,7 @@ pre{white-space:pre-wrap;word-break:break-all;margin:0}
 .diff .skipped td{background:#eee;color:#666;text-align:center;font-style:italic}
 del{background:#f99;text-decoration:line-through}ins{background:#9e9;text-decoration:none}
 tr.zero{color:#999}
+tr.beyond td{background:#fdd}
 .command{background:#f4f4f4;padding:4px}
 .glance{display:flex;gap:2em;align-items:flex-start}.glance table.run{max-width:60%}
 table.masters{width:100%;table-layout:fixed}td code{word-break:break-all}
@@ -277,6 +278,7 @@ class PageWriter {
       text(first.detail);
       m_html += "</pre>\n";
     }
+    if (!first.review.figures.empty()) figureTable(first.review.figures);
     if (first.review.diff) m_html += diffTableHtml(*first.review.diff, first.review.diffOfNormalizedTexts);
     for (const ReviewResult* member : group.members) {
       if (isPng(member->master) && contentsDiffer(member->kind)) pictures(*member);
@@ -312,6 +314,23 @@ class PageWriter {
           "<p class=\"not-acceptable\">--accept takes only a difference in contents or a new output.</p>";
     }
     m_html += "</td></tr>\n";
+  }
+
+  /// The compared figures of a VMD failure, those beyond their tolerance marked.
+  void figureTable(const std::vector<MxDiffVmdFigure>& figures) {
+    m_html +=
+        "<table class=\"figures\"><tr><th>figure</th><th>master</th><th>actual</th><th>may differ by</th>"
+        "</tr>\n";
+    for (const MxDiffVmdFigure& figure : figures) {
+      m_html += figure.within ? "<tr><td>" : "<tr class=\"beyond\"><td>";
+      text(figure.name);
+      m_html += "</td><td>";
+      text(figure.master);
+      m_html += "</td><td>";
+      text(figure.actual);
+      m_html += "</td><td>" + std::to_string(figure.tolerance) + "</td></tr>\n";
+    }
+    m_html += "</table>\n";
   }
 
   void ruleTable(const std::vector<RuleEffectRecord>& rules) {

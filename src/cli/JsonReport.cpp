@@ -163,7 +163,8 @@ std::string JsonReport::document() const {
                        {"test_index", entry.testIndex},
                        {"first_difference", review["first_difference"]},
                        {"diff", review["diff"]},
-                       {"rules", review["rules"]}});
+                       {"rules", review["rules"]},
+                       {"figures", review["figures"]}});
   }
   Json run = {{"command_line", textArray(m_run.commandLine)},
               {"suite_roots", textArray(m_run.suiteRoots)},

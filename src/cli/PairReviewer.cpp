@@ -123,13 +123,23 @@ void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
   }
 }
 
-void PairReviewer::reviewFailure(ResultRecord& record) {
+void PairReviewer::reviewFailure(ResultRecord& record, const std::optional<MxDiffVmdTolerances>& vmd) {
   // A comparison that gave its reason (a comparison script) said what differs.
   if (!record.reason.empty()) return;
   const std::optional<std::string> master = readStored(record.master);
   const std::optional<std::string> actual = readStored(record.actual);
   if (!master || !actual || !looksLikeText(*master) || !looksLikeText(*actual)) return;
   record.review.diff = TextDiff::between(*master, *actual);
+  if (vmd) {
+    // Their texts differ in many figures that are not compared: the first
+    // byte that differs says nothing, the compared figures say why.
+    for (MxDiffVmdFigure& figure : MxDiffVmdFigure::compare(*master, *actual, *vmd)) {
+      figure.master = jsonSafeText(figure.master);
+      figure.actual = jsonSafeText(figure.actual);
+      record.review.figures.push_back(std::move(figure));
+    }
+    return;
+  }
   const std::size_t shorter = std::min(master->size(), actual->size());
   std::size_t position = 0;
   while (position < shorter && (*master)[position] == (*actual)[position]) ++position;

@@ -6,6 +6,7 @@
 
 #include "cli/ResultRecord.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
 
 class MxDiffResultFailDiffNormalized;
 
@@ -27,8 +28,9 @@ class PairReviewer {
   /// Called for each result as it is delivered, before the next comparison starts.
   void reviewPass(ResultRecord& record);
   void reviewNormalizedFailure(ResultRecord& record, const MxDiffResultFailDiffNormalized& result);
-  /// A failure whose files differ as stored (no normalization).
-  void reviewFailure(ResultRecord& record);
+  /// A failure whose files differ as stored (no normalization); `vmd` the
+  /// tolerances of the VMD comparison that failed it, if it was one.
+  void reviewFailure(ResultRecord& record, const std::optional<MxDiffVmdTolerances>& vmd);
 
  private:
   /// The recorded comparison of the record's pair, if the library recorded one.

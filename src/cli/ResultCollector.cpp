@@ -17,7 +17,10 @@ ResultCollector::ResultCollector(std::size_t excerptWidth, bool countRuleMatches
 
 ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previousParseMessageOutput); }
 
-void ResultCollector::startFormat(std::string format) { m_format = std::move(format); }
+void ResultCollector::startFormat(std::string format, std::optional<MxDiffVmdTolerances> vmd) {
+  m_format = std::move(format);
+  m_vmd = vmd;
+}
 
 void ResultCollector::recordError(std::string message, std::string detail) {
   ResultRecord error;
@@ -67,7 +70,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailError& result
 void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result) {
   ResultRecord& entry = record(ResultKind::ContentsDiffer, result);
   entry.reason = result.getReason();
-  m_reviewer.reviewFailure(entry);
+  m_reviewer.reviewFailure(entry, m_vmd);
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -26,8 +27,9 @@ class ResultCollector : public MxDiffListener {
   ResultCollector(const ResultCollector&) = delete;
   ResultCollector& operator=(const ResultCollector&) = delete;
 
-  /// Results delivered from now on belong to the format called `format`.
-  void startFormat(std::string format);
+  /// Results delivered from now on belong to the format called `format`,
+  /// whose engine compares VMD figures within `vmd`, if given.
+  void startFormat(std::string format, std::optional<MxDiffVmdTolerances> vmd = std::nullopt);
   /// Records that the library stopped the current format with an error.
   void recordError(std::string message, std::string detail);
   /// Hands over everything recorded since the last call, in delivery order.
@@ -50,6 +52,7 @@ class ResultCollector : public MxDiffListener {
 
   std::size_t m_excerptWidth;
   std::string m_format;
+  std::optional<MxDiffVmdTolerances> m_vmd;
   std::vector<ResultRecord> m_results;
   std::ostringstream m_parseMessages;  // printed since the last result
   std::ostream* m_previousParseMessageOutput;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/TextDiff.h"
+#include "mxdiff/compare/MxDiffVmdFigures.h"
 
 namespace mxcli {
 
@@ -62,10 +63,14 @@ struct Review {
   std::optional<TextDiff> diff;
   bool diffOfNormalizedTexts = false;
   std::vector<RuleEffectRecord> rules;
+  /// Of a failed VMD comparison: the compared figures against their tolerances.
+  std::vector<MxDiffVmdFigure> figures;
   std::optional<NormalizedSizes> sizes;
   std::vector<RuleMatchCount> ruleMatches;
 
-  bool empty() const { return !firstDifference && !diff && rules.empty() && !sizes && ruleMatches.empty(); }
+  bool empty() const {
+    return !firstDifference && !diff && rules.empty() && figures.empty() && !sizes && ruleMatches.empty();
+  }
 };
 
 }  // namespace mxcli

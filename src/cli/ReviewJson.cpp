@@ -94,9 +94,18 @@ Json failureJson(const Review& review) {
     first = {{"master", placeJson(review.firstDifference->master)},
              {"actual", placeJson(review.firstDifference->actual)}};
   }
+  Json figures;
+  for (const MxDiffVmdFigure& figure : review.figures) {
+    figures.push_back({{"figure", figure.name},
+                       {"master", figure.master},
+                       {"actual", figure.actual},
+                       {"tolerance", figure.tolerance},
+                       {"within", figure.within}});
+  }
   return {{"first_difference", std::move(first)},
           {"diff", review.diff ? diffJson(*review.diff, review.diffOfNormalizedTexts) : Json()},
-          {"rules", std::move(rules)}};
+          {"rules", std::move(rules)},
+          {"figures", std::move(figures)}};
 }
 
 Json toJson(const Review& review) {
@@ -133,6 +142,15 @@ Review reviewFromJson(const Json& json) {
                               rule.at("master").at("bytes_removed").get<std::int64_t>(),
                               rule.at("actual").at("matches").get<std::size_t>(),
                               rule.at("actual").at("bytes_removed").get<std::int64_t>()});
+    }
+  }
+  // Results written before figures were reported have none.
+  if (json.contains("figures") && !json["figures"].is_null()) {
+    for (const Json& figure : json["figures"]) {
+      review.figures.push_back({figure.at("figure").get<std::string>(),
+                                figure.at("master").get<std::string>(),
+                                figure.at("actual").get<std::string>(),
+                                figure.at("tolerance").get<unsigned int>(), figure.at("within").get<bool>()});
     }
   }
   if (!json.at("sizes").is_null()) {

@@ -7,7 +7,7 @@
 namespace mxcli {
 
 /// What a result of the JSON report says of its failure: its
-/// "first_difference", "diff" and "rules", each null when unknown.
+/// "first_difference", "diff", "rules" and "figures", each null when unknown.
 nlohmann::ordered_json failureJson(const Review& review);
 /// The whole review, also its sizes and rule matches, and back (for the
 /// worker processes, which send their results to the command as text).

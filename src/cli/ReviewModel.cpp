@@ -45,6 +45,7 @@ ReviewResult readResult(const Json& json) {
   result.review = reviewFromJson({{"first_difference", json.at("first_difference")},
                                   {"diff", json.at("diff")},
                                   {"rules", json.at("rules")},
+                                  {"figures", json.contains("figures") ? json["figures"] : Json()},
                                   {"sizes", nullptr},
                                   {"rule_matches", Json::array()}});
   return result;

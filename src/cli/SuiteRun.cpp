@@ -6,6 +6,7 @@
 
 #include "cli/ResultReplay.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
+#include "mxdiff/engines/MxDiffVmdFileEngine.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace mxcli {
@@ -50,7 +51,9 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
   const FormatRow& row = *m_formats.at(format).row;
   MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
   if (m_selection.checksFormat && !m_selection.checksFormat(test, row.name)) return {};
-  m_collector.startFormat(row.name);
+  const auto* const vmdEngine =
+      dynamic_cast<const MxDiffVmdFileEngine*>(m_formats[format].built.engine.get());
+  m_collector.startFormat(row.name, vmdEngine ? std::optional(vmdEngine->getTolerances()) : std::nullopt);
   try {
     m_registry.verifyOutput(row.format, test.c_str(), nullptr);
   } catch (const KELThrowable& error) {

@@ -62,6 +62,7 @@
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
+#include "mxdiff/compare/MxDiffVmdFigures.h"
 #include "mxdiff/compare/MxDiffVmdTolerances.h"
 
 // Format engines

@@ -11,6 +11,7 @@ set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffNormalizationPatternsHolder.h
   compare/MxDiffNormalizationRecorder.h
   compare/MxDiffTracedNormalization.h
+  compare/MxDiffVmdFigures.h
   compare/MxDiffVmdTolerances.h
   engine/MxDiffEngine.h
   engine/MxDiffEngineRegistry.h
@@ -131,6 +132,7 @@ set(MXDIFF_SOURCES
   compare/MxDiffNormalizationPatternsHolder.cpp
   compare/MxDiffNormalizationRecorder.cpp
   compare/MxDiffTracedNormalization.cpp
+  compare/MxDiffVmdFigures.cpp
   engine/MxDiffEngine.cpp
   engine/MxDiffEngineRegistry.cpp
   engine/MxDiffFileEngine.cpp

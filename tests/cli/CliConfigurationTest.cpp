@@ -438,7 +438,7 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
       {"VmdWithinTheFilesTolerance", ".vmd", "comparison = \"vmd\"\n[tolerances]\nvmd-page-outs = 4\n", vmd,
        vmdFourMorePageOuts, "PASS  user  " + pair},
       {"VmdBeyondTheBuiltInTolerance", ".vmd", "comparison = \"vmd\"\n", vmd, vmdFourMorePageOuts,
-       "FAIL  user  " + pair + ": contents differ: master line 6:32, actual line 6:32"},
+       "FAIL  user  " + pair + ": contents differ: page outs 5 vs 9 (tolerance 2)"},
       {"ScriptSaysEqual", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "x",
        "PASS  user  " + pair},
       {"ScriptSaysDifferent", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "y",

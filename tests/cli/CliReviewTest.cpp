@@ -122,4 +122,30 @@ TEST_F(CliReview, RunListsRuleMatchesAndPassesThatNormalizationMostlyRemoved) {
   EXPECT_TRUE(resultOf(report, "b/Scripted")["rules"].is_null()) << "passes carry no rule table";
 }
 
+TEST(CliReviewVmd, FailureShowsTheComparedFiguresInsteadOfTheFirstDifferingByte) {
+  TempWorkspace workspace("run");
+  const mxcli::FormatCatalogue catalogue({*mxcli::FormatCatalogue::standard().find("vmd")});
+  const auto statistics = [](int objects, int pageOuts) {
+    return "Memory statistics\nAfter the sales reports\nMapping Mode - Shared Heap\nStatistics since start\n"
+           "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): 1/2/" +
+           std::to_string(objects) +
+           "\nPaging Statistics - Page Ins: 4 Page Outs: " + std::to_string(pageOuts) +
+           "\nTotal Objects with reference count > 0 : 96\n";
+  };
+  workspace.writeFile("../suite/a/Memory.spec", "a report\n");
+  workspace.writeFile("../suite/a/Masters/vmd/Memory.vmd", statistics(15230, 7));
+  workspace.writeFile("../webcontent/bi/v5DebugVMD/Memory.vmd", statistics(15244, 12));
+
+  const CliRun run = runCli({"verify", "--json", "../results.json", "../suite"}, catalogue);
+  EXPECT_EQ(run.status, 1) << run.err;
+  // The object counts differ within their tolerance, the page outs beyond it.
+  EXPECT_NE(run.out.find("contents differ: page outs 7 vs 12 (tolerance 2)\n"), std::string::npos) << run.out;
+  const Json result = Json::parse(workspace.readFile("../results.json"))["results"][0];
+  EXPECT_TRUE(result["first_difference"].is_null());
+  EXPECT_EQ(result["figures"][1], Json::parse(R"({"figure": "cumulative virtual objects", "master": "15230",
+                                                  "actual": "15244", "tolerance": 20, "within": true})"));
+  EXPECT_EQ(result["figures"][2]["within"], false);
+  EXPECT_EQ(result["diff"]["differences"], 1);  // two lines in a row
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
+#include "mxdiff/mxdiff_export.h"
+
+/// One figure of two VMD memory-statistics texts side by side, against how
+/// far the comparison lets the two differ: what a reviewer of a failed VMD
+/// comparison needs to see, since such texts differ in many figures that
+/// are not compared.
+struct MXDIFF_API MxDiffVmdFigure {
+  std::string name;  ///< "mapping mode", "cumulative virtual objects", "page outs" or "referenced objects"
+  std::string master;
+  std::string actual;
+  unsigned int tolerance = 0;  ///< how far the two may differ; 0: they must be equal
+  bool within = false;         ///< whether they differ no more than that
+
+  /// The four compared figures of `master` and `actual`, in the order above,
+  /// as MxDiffLib::vmdCompare compares them with `tolerances`; empty when
+  /// either text does not hold them (which fails the comparison too).
+  static std::vector<MxDiffVmdFigure> compare(std::string_view master, std::string_view actual,
+                                              const MxDiffVmdTolerances& tolerances);
+};
