@@ -244,6 +244,7 @@ set(MXDIFF_DETAIL_SOURCES
   detail/MxDiffMatchFinder.cpp
   detail/MxDiffMatchReplacer.cpp
   detail/MxDiffOccurrenceShift.cpp
+  detail/MxDiffTextPair.cpp
   detail/MxDiffUnicodeLiteral.cpp
   detail/MxDiffVmdStatistics.cpp
   detail/MxDiffXmlEncodingCheck.cpp

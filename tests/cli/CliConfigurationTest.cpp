@@ -472,23 +472,6 @@ TEST_F(CliUserFormats, FormatsListsThemAfterTheBuiltInOnes) {
   EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "v5DebugLOG");
 }
 
-/// The lines of `text` that report a result, with runs of blanks made one, sorted.
-std::vector<std::string> resultLines(const std::string& text) {
-  std::vector<std::string> results;
-  for (const std::string& line : linesOf(text)) {
-    if (line.rfind("PASS", 0) != 0 && line.rfind("FAIL", 0) != 0 && line.rfind("ERROR", 0) != 0 &&
-        line.rfind("WARN", 0) != 0)
-      continue;
-    std::string squeezed;
-    for (char c : line) {
-      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
-    }
-    results.push_back(squeezed);
-  }
-  std::sort(results.begin(), results.end());
-  return results;
-}
-
 TEST(CliConfigurationDemoRun, APlainRunChecksWhatTheFileNamesForEachTestAsTheDemoDoes) {
   const char* executable = std::getenv("MXDIFF_EXE");
   ASSERT_NE(executable, nullptr);

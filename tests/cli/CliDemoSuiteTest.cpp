@@ -88,21 +88,6 @@ TEST(CliDemoLayout, ScriptsAndSchemaLieWhereTheEnginesLookFromTheRunFolder) {
   }
 }
 
-/// The lines of `text` that report a result, with runs of blanks made one.
-std::vector<std::string> resultLines(const std::string& text) {
-  std::vector<std::string> results;
-  for (const std::string& line : linesOf(text)) {
-    if (line.rfind("PASS", 0) != 0 && line.rfind("FAIL", 0) != 0) continue;
-    std::string squeezed;
-    for (char c : line) {
-      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
-    }
-    results.push_back(squeezed);
-  }
-  std::sort(results.begin(), results.end());
-  return results;
-}
-
 /// A copy of the demo in a temporary folder, verified by the built executable.
 class CliDemoRun : public testing::Test {
  protected:

@@ -39,6 +39,21 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> resultLines(const std::string& text) {
+  std::vector<std::string> results;
+  for (const std::string& line : linesOf(text)) {
+    const std::string word = line.substr(0, line.find(' '));
+    if (word != "PASS" && word != "FAIL" && word != "ERROR" && word != "WARN") continue;
+    std::string squeezed;
+    for (char c : line) {
+      if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+    }
+    results.push_back(squeezed);
+  }
+  std::sort(results.begin(), results.end());
+  return results;
+}
+
 namespace {
 
 std::string readAll(const std::string& path) {

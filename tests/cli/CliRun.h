@@ -30,6 +30,11 @@ CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCata
 /// The lines of `text`, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+/// The lines of `text` that report a result (PASS, FAIL, ERROR, WARN), with
+/// runs of blanks made one, sorted: what runs that order their output
+/// differently have in common.
+std::vector<std::string> resultLines(const std::string& text);
+
 /// What a finished process printed and returned.
 struct Finished {
   int status = -1;  ///< exit status; -1 when it did not exit normally
