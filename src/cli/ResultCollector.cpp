@@ -17,7 +17,12 @@ ResultCollector::ResultCollector(std::size_t excerptWidth, bool countRuleMatches
 
 ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previousParseMessageOutput); }
 
-void ResultCollector::startFormat(std::string format) { m_format = std::move(format); }
+void ResultCollector::startFormat(std::string format) {
+  m_format = std::move(format);
+  restartClock();
+}
+
+void ResultCollector::restartClock() { m_lastResult = std::chrono::steady_clock::now(); }
 
 void ResultCollector::recordError(std::string message, std::string detail) {
   ResultRecord error;
@@ -40,6 +45,9 @@ ResultRecord& ResultCollector::record(ResultKind kind, const MxDiffResult& resul
 }
 
 ResultRecord& ResultCollector::keep(ResultRecord entry) {
+  const auto now = std::chrono::steady_clock::now();
+  entry.seconds = std::chrono::duration<double>(now - m_lastResult).count();
+  m_lastResult = now;
   entry.parseMessages = m_parseMessages.str();
   m_parseMessages.str(std::string());
   m_results.push_back(std::move(entry));
@@ -58,6 +66,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalize
   entry.excerpt =
       DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
   m_reviewer.reviewNormalizedFailure(entry, result);
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailError& result) {
@@ -68,6 +77,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result)
   ResultRecord& entry = record(ResultKind::ContentsDiffer, result);
   entry.reason = result.getReason();
   m_reviewer.reviewFailure(entry);
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
@@ -76,6 +86,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
 
 void ResultCollector::comparisonNotification(const MxDiffResultPass& result) {
   m_reviewer.reviewPass(record(ResultKind::Pass, result));
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResult& result) {
