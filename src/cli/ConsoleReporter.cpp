@@ -1,7 +1,6 @@
 #include "cli/ConsoleReporter.h"
 
 #include "cli/ConsoleText.h"
-#include "cli/JsonText.h"
 
 namespace mxcli {
 namespace {
@@ -76,12 +75,8 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
             std::to_string(first->master.column) + ", actual line " + std::to_string(first->actual.line) +
             ':' + std::to_string(first->actual.column);
   }
-  for (const MxDiffVmdFigure& figure : result.review.figures) {
-    if (figure.within) continue;
-    line += ": " + figure.name + " " + shownOnConsole(bytesOfJsonSafeText(figure.master)) + " vs " +
-            shownOnConsole(bytesOfJsonSafeText(figure.actual)) +
-            (figure.tolerance > 0 ? " (tolerance " + std::to_string(figure.tolerance) + ")" : std::string());
-  }
+  const std::string figures = result.review.figuresBeyondTolerance();
+  if (!figures.empty()) line += ": " + shownOnConsole(figures);
   m_out << line << '\n';
   if (!passed) keepFailure(line);
   if (result.excerpt) {

@@ -1,9 +1,17 @@
 #include "cli/JUnitReport.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/XmlText.h"
+
+namespace fs = std::filesystem;
 
 namespace mxcli {
 namespace {
@@ -18,9 +26,11 @@ struct Counts {
   std::size_t failures = 0;
   std::size_t errors = 0;
   std::size_t skipped = 0;
+  double seconds = 0;
 
   void add(const ResultRecord& result, NewOutputPolicy newOutputs) {
     ++tests;
+    seconds += result.seconds;
     if (result.isError()) {
       ++errors;
     } else if (isSkipped(result, newOutputs)) {
@@ -45,20 +55,48 @@ struct Counts {
     failures += other.failures;
     errors += other.errors;
     skipped += other.skipped;
+    seconds += other.seconds;
   }
 };
 
-std::string countAttributes(const Counts& counts) {
-  // Runs that skip nothing keep the attributes they always had.
-  const std::string skipped =
-      counts.skipped == 0 ? std::string() : " skipped=\"" + std::to_string(counts.skipped) + "\"";
-  return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
-         "\" errors=\"" + std::to_string(counts.errors) + "\"" + skipped;
+/// Seconds with milliseconds, as the JUnit schema writes a time ("12.345").
+std::string timeText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
 }
 
-/// The test file as a dotted class name, the way CI servers group test cases:
-/// "../suite/finance/Q1Sales.spec" gives "suite.finance.Q1Sales".
-std::string className(const std::string& test) {
+/// The time in UTC as JUnit timestamps are written, without a zone ("2026-03-01T09:30:00").
+std::string timestampText(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return text;
+}
+
+/// This machine's name; empty when it cannot be had.
+std::string hostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return std::string();
+  return name;
+}
+
+/// The counts and time of a suite, or of the whole report (`ofSuite` false),
+/// which the schema CI servers use gives no count of skipped test cases.
+std::string countAttributes(const Counts& counts, bool ofSuite) {
+  // Suites that skip nothing keep the attributes they always had.
+  const std::string skipped =
+      counts.skipped == 0 || !ofSuite ? std::string() : " skipped=\"" + std::to_string(counts.skipped) + "\"";
+  return " tests=\"" + std::to_string(counts.tests) + "\" failures=\"" + std::to_string(counts.failures) +
+         "\" errors=\"" + std::to_string(counts.errors) + "\"" + skipped + " time=\"" +
+         timeText(counts.seconds) + "\"";
+}
+
+/// A test file's path as a dotted class name, the way CI servers group test
+/// cases: "../suite/finance/Q1Sales.spec" gives "suite.finance.Q1Sales".
+std::string dottedName(const std::string& test) {
   std::string name;
   std::string::size_type start = 0;
   while (start <= test.size()) {
@@ -74,20 +112,42 @@ std::string className(const std::string& test) {
 
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+std::string lineAndColumn(const TextPlace& place) {
+  return std::to_string(place.line) + ":" + std::to_string(place.column);
+}
+
+/// Where the first difference lies, counted from 1 as cmp counts: the byte of
+/// the normalized texts, and the line and column in each file as stored.
+std::string firstDifferenceOf(const ResultRecord& result) {
+  std::string where;
+  if (result.excerpt)
+    where = "byte " + std::to_string(result.excerpt->position + 1) + " of the normalized texts";
+  if (const std::optional<FirstDifference>& first = result.review.firstDifference) {
+    where += (where.empty() ? "" : ", ") + std::string("master line ") + lineAndColumn(first->master) +
+             ", actual line " + lineAndColumn(first->actual);
+  }
+  return where.empty() ? where : "first difference at " + where;
+}
+
 std::string messageOf(const ResultRecord& result) {
   const std::string kind = describe(result.kind);
   if (result.kind == ResultKind::NewOutput)
     return kind + ": " + result.actual + " (its master would be " + result.master + ")";
-  const std::string because = result.reason.empty() ? "" : ": " + result.reason;
-  return kind + because + ": " + result.master + " vs " + result.actual;
+  const std::string figures = result.review.figuresBeyondTolerance();
+  const std::string because =
+      (result.reason.empty() ? "" : ": " + result.reason) + (figures.empty() ? "" : ": " + figures);
+  const std::string where = firstDifferenceOf(result);
+  return kind + because + (where.empty() ? "" : ": " + where) + ": " + result.master + " vs " + result.actual;
 }
 
-void writeTestCaseStart(std::ostream& xml, const std::string& testClass, const std::string& name) {
-  xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\"" << xmlEscape(name) << "\"";
+void writeTestCaseStart(std::ostream& xml, const std::string& testClass, const std::string& name,
+                        double seconds) {
+  xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\"" << xmlEscape(name)
+      << "\" time=\"" << timeText(seconds) << "\"";
 }
 
 void writeNoMasters(std::ostream& xml, const std::string& testClass) {
-  writeTestCaseStart(xml, testClass, "no masters");
+  writeTestCaseStart(xml, testClass, "no masters", 0);
   xml << ">\n      <skipped message=\"no masters for the selected formats\"/>\n    </testcase>\n";
 }
 
@@ -95,7 +155,8 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
                    NewOutputPolicy newOutputs, const std::string& page) {
   writeTestCaseStart(xml, testClass,
                      result.kind == ResultKind::Error ? result.format + ": error"
-                                                      : result.format + ": " + fileName(result.master));
+                                                      : result.format + ": " + fileName(result.master),
+                     result.seconds);
   if (result.isPassed()) {
     xml << "/>\n";
     return;
@@ -110,7 +171,7 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
     const std::string kind = describe(result.kind);
     std::string details = "master: " + result.master + "\nactual: " + result.actual + "\n";
     if (result.excerpt) {
-      details += "\nfirst difference at byte " + std::to_string(result.excerpt->position) +
+      details += "\nfirst difference at byte " + std::to_string(result.excerpt->position + 1) +
                  ":\nmaster: " + result.excerpt->master + "\nactual: " + result.excerpt->actual +
                  "\n        " + std::string(result.excerpt->column, ' ') + "^\n";
     }
@@ -126,21 +187,33 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
 
 void writeSkippedTestCase(std::ostream& xml, const std::string& testClass, const std::string& format,
                           const std::string& why) {
-  xml << "    <testcase classname=\"" << xmlEscape(testClass) << "\" name=\""
-      << xmlEscape(format + ": not verified") << "\">\n"
+  writeTestCaseStart(xml, testClass, format + ": not verified", 0);
+  xml << ">\n"
       << "      <skipped message=\"" << xmlEscape(why) << "\"/>\n"
       << "    </testcase>\n";
 }
 
 }  // namespace
 
-JUnitReport::JUnitReport(NewOutputPolicy newOutputs) : m_newOutputs(newOutputs) {}
+JUnitReport::JUnitReport(NewOutputPolicy newOutputs, std::vector<std::string> suiteRoots)
+    : m_newOutputs(newOutputs), m_suiteRoots(std::move(suiteRoots)), m_hostname(hostName()) {}
 
 void JUnitReport::add(const TestOutcome& outcome) { m_suites.push_back({outcome, {}, {}}); }
 
+std::string JUnitReport::className(const std::string& test) const {
+  const fs::path file = fs::path(test).lexically_normal();
+  for (const std::string& root : m_suiteRoots) {
+    const fs::path below = file.lexically_relative(fs::path(root).lexically_normal());
+    if (below.empty() || *below.begin() == "..") continue;
+    // A test given as a file is its own root: its name is what is left.
+    return dottedName(below == "." ? file.filename().string() : below.string());
+  }
+  return dottedName(test);
+}
+
 void JUnitReport::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                                  const std::string& why) {
-  m_suites.push_back({{test, {}}, formats, why});
+  m_suites.push_back({{test, {}, std::nullopt}, formats, why});
 }
 
 std::string JUnitReport::document() const {
@@ -154,10 +227,14 @@ std::string JUnitReport::document() const {
   }
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<testsuites name=\"mxdiff\"" << countAttributes(total) << ">\n";
+      << "<testsuites name=\"mxdiff\"" << countAttributes(total, false) << ">\n";
   for (std::size_t index = 0; index < m_suites.size(); ++index) {
     const Suite& suite = m_suites[index];
-    xml << "  <testsuite name=\"" << xmlEscape(suite.outcome.test) << "\"" << countAttributes(counts[index]);
+    xml << "  <testsuite name=\"" << xmlEscape(suite.outcome.test) << "\""
+        << countAttributes(counts[index], true);
+    if (suite.outcome.started) xml << " timestamp=\"" << timestampText(*suite.outcome.started) << "\"";
+    if (!m_hostname.empty()) xml << " hostname=\"" << xmlEscape(m_hostname) << "\"";
+    xml << " file=\"" << xmlEscape(suite.outcome.test) << "\"";
     if (counts[index].tests == 0) {
       xml << "/>\n";
       continue;

@@ -20,7 +20,10 @@ ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previou
 void ResultCollector::startFormat(std::string format, std::optional<MxDiffVmdTolerances> vmd) {
   m_format = std::move(format);
   m_vmd = vmd;
+  restartClock();
 }
+
+void ResultCollector::restartClock() { m_lastResult = std::chrono::steady_clock::now(); }
 
 void ResultCollector::recordError(std::string message, std::string detail) {
   ResultRecord error;
@@ -43,6 +46,9 @@ ResultRecord& ResultCollector::record(ResultKind kind, const MxDiffResult& resul
 }
 
 ResultRecord& ResultCollector::keep(ResultRecord entry) {
+  const auto now = std::chrono::steady_clock::now();
+  entry.seconds = std::chrono::duration<double>(now - m_lastResult).count();
+  m_lastResult = now;
   entry.parseMessages = m_parseMessages.str();
   m_parseMessages.str(std::string());
   m_results.push_back(std::move(entry));
@@ -61,6 +67,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalize
   entry.excerpt =
       DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
   m_reviewer.reviewNormalizedFailure(entry, result);
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailError& result) {
@@ -71,6 +78,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result)
   ResultRecord& entry = record(ResultKind::ContentsDiffer, result);
   entry.reason = result.getReason();
   m_reviewer.reviewFailure(entry, m_vmd);
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
@@ -79,6 +87,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
 
 void ResultCollector::comparisonNotification(const MxDiffResultPass& result) {
   m_reviewer.reviewPass(record(ResultKind::Pass, result));
+  restartClock();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResult& result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -28,7 +29,8 @@ class ResultCollector : public MxDiffListener {
   ResultCollector& operator=(const ResultCollector&) = delete;
 
   /// Results delivered from now on belong to the format called `format`,
-  /// whose engine compares VMD figures within `vmd`, if given.
+  /// whose engine compares VMD figures within `vmd`, if given; the time of
+  /// the first is counted from here.
   void startFormat(std::string format, std::optional<MxDiffVmdTolerances> vmd = std::nullopt);
   /// Records that the library stopped the current format with an error.
   void recordError(std::string message, std::string detail);
@@ -47,12 +49,16 @@ class ResultCollector : public MxDiffListener {
 
  private:
   ResultRecord& record(ResultKind kind, const MxDiffResult& result);
-  /// Appends `entry` with the parser messages printed since the last result.
+  /// Appends `entry` with the parser messages printed since the last result
+  /// and the time since the clock last started.
   ResultRecord& keep(ResultRecord entry);
+  /// Starts the clock of the next result; a review's time is the command's, not the comparison's.
+  void restartClock();
 
   std::size_t m_excerptWidth;
   std::string m_format;
   std::optional<MxDiffVmdTolerances> m_vmd;
+  std::chrono::steady_clock::time_point m_lastResult;  // or the start of the format, or the last review
   std::vector<ResultRecord> m_results;
   std::ostringstream m_parseMessages;  // printed since the last result
   std::ostream* m_previousParseMessageOutput;

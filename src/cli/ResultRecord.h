@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct ResultRecord {
   std::string parseMessages;
   /// What a review of the result shows beyond the above; often empty.
   Review review;
+  /// How long the comparison took: from the start of its format, or from the
+  /// format's previous result, to this result.
+  double seconds = 0;
 
   bool isPassed() const { return kind == ResultKind::Pass; }
   /// Whether the result is an error rather than a verdict on the contents.
@@ -55,6 +59,8 @@ struct ResultRecord {
 struct TestOutcome {
   std::string test;
   std::vector<ResultRecord> results;
+  /// When its verification started; none when it never did.
+  std::optional<std::chrono::system_clock::time_point> started{};
 
   /// True when no selected format found a master of the test (outputs that no master checks aside).
   bool hasNoMasters() const;

@@ -109,7 +109,7 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
 }
 
 RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run)
-    : m_targets(std::move(targets)), m_junit(newOutputs), m_json(std::move(run)) {
+    : m_targets(std::move(targets)), m_junit(newOutputs, run.suiteRoots), m_json(std::move(run)) {
   if (m_targets.htmlFolder) m_junit.linkTo((fs::path(*m_targets.htmlFolder) / "index.html").string());
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());

@@ -39,7 +39,7 @@ void SuiteRun::addListener(MxDiffListener* listener, ListenerFailures failures) 
 }
 
 TestOutcome SuiteRun::verifyTest(const std::string& test) {
-  TestOutcome outcome{test, {}};
+  TestOutcome outcome{test, {}, std::chrono::system_clock::now()};
   for (std::size_t format = 0; format < m_formats.size(); ++format) {
     std::vector<ResultRecord> results = verifyWithFormat(test, format);
     std::move(results.begin(), results.end(), std::back_inserter(outcome.results));

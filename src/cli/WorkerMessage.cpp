@@ -21,6 +21,11 @@ constexpr Number kMaxMessageSize = Number(1) << 30;
 class Writer {
  public:
   void number(Number value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+  void seconds(double value) {
+    Number bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    number(bits);
+  }
   void text(const std::string& value) {
     number(value.size());
     m_bytes += value;
@@ -42,6 +47,12 @@ class Reader {
   Number number() {
     Number value = 0;
     std::memcpy(&value, take(sizeof value), sizeof value);
+    return value;
+  }
+  double seconds() {
+    const Number bits = number();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
     return value;
   }
   std::string text() {
@@ -81,6 +92,7 @@ void writeRecord(Writer& out, const ResultRecord& record) {
   out.text(record.errorDetail);
   out.text(record.parseMessages);
   out.text(record.review.empty() ? std::string() : toJson(record.review).dump());
+  out.seconds(record.seconds);
 }
 
 ResultRecord readRecord(Reader& in) {
@@ -113,6 +125,7 @@ ResultRecord readRecord(Reader& in) {
       malformed();
     }
   }
+  record.seconds = in.seconds();
   return record;
 }
 
@@ -122,6 +135,7 @@ std::string WorkerMessage::encode() const {
   Writer out;
   out.number(test);
   out.number(format);
+  out.number(static_cast<Number>(started.time_since_epoch().count()));
   out.number(results.size());
   for (const ResultRecord& record : results) writeRecord(out, record);
   return out.framed();
@@ -147,6 +161,8 @@ std::optional<WorkerMessage> WorkerMessageReader::next() {
   WorkerMessage message;
   message.test = static_cast<std::size_t>(in.number());
   message.format = static_cast<std::size_t>(in.number());
+  using Ticks = std::chrono::system_clock::duration;
+  message.started = std::chrono::system_clock::time_point(Ticks(static_cast<Ticks::rep>(in.number())));
   const Number count = in.number();
   for (Number index = 0; index < count; ++index) message.results.push_back(readRecord(in));
   if (!in.atEnd()) malformed();

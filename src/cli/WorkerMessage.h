@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ struct WorkerMessage {
   std::size_t test = 0;    ///< index of the test in the run's list
   std::size_t format = 0;  ///< index of the format in the run's formats
   std::vector<ResultRecord> results;
+  std::chrono::system_clock::time_point started{};  ///< when the worker began verifying the format
 
   /// The message as bytes for the socket, framed by its length.
   std::string encode() const;

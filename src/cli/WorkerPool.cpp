@@ -79,8 +79,9 @@ int stopStatus() {
       for (std::size_t format = 0; status == 0 && format < run.formatCount(); ++format) {
         status = stopStatus();
         if (status != 0) break;
+        const auto started = std::chrono::system_clock::now();
         const WorkerMessage message{static_cast<std::size_t>(test), format,
-                                    run.verifyWithFormat(tests[test], format)};
+                                    run.verifyWithFormat(tests[test], format), started};
         const std::string bytes = message.encode();
         if (!sendAll(socket, bytes.data(), bytes.size())) status = kWorkerFailed;
       }
@@ -270,6 +271,7 @@ void WorkerPool::receive(WorkerSlot worker) {
 void WorkerPool::accept(Worker& worker, WorkerMessage message) {
   if (worker.held.empty() || message.test != worker.held.front() || message.format != worker.formatsDone)
     throw std::runtime_error("results of a test the worker process was not verifying");
+  if (worker.formatsDone == 0) worker.current.started = message.started;
   for (ResultRecord& result : message.results) worker.current.results.push_back(std::move(result));
   if (++worker.formatsDone < m_run.formatCount()) return;
 
@@ -332,7 +334,7 @@ void WorkerPool::endWorkers() {
 void WorkerPool::failPending() {
   const std::string message = "not verified: no worker process could be started: " + m_startError;
   for (const std::size_t test : m_pending) {
-    TestOutcome outcome{m_tests[test], {}};
+    TestOutcome outcome{m_tests[test], {}, std::nullopt};
     for (std::size_t format = 0; format < m_run.formatCount(); ++format)
       outcome.results.push_back(errorRecord(format, message));
     m_arrived.emplace(test, std::move(outcome));

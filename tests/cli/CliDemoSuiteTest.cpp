@@ -1,7 +1,8 @@
 // The demo suite under examples/: its layout data is valid against its
 // schema, the scripts and the schema are where the engines look for them from
 // the run folder, and, once this build has engines, `mxdiff verify` on it
-// gives every expected result and the one regression.
+// gives every expected result and the one regression, and a JUnit report
+// that CI servers accept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "CliRun.h"
+#include "JUnitSchema.h"
 #include "cli/EnvironmentShard.h"
 #include "support/TempWorkspace.h"
 
@@ -142,6 +144,23 @@ TEST_F(CliDemoRun, EveryReportPassesExceptTheRegression) {
   EXPECT_NE(run.out.find("      actual: ...</tr><tr><td>Q2</td><td>773,510</td></tr>"), std::string::npos)
       << run.out;
   EXPECT_EQ(linesOf(run.out).back(), "8 passed, 1 failed");
+}
+
+TEST_F(CliDemoRun, JUnitReportIsValidAndSaysWhereTheRegressionLies) {
+  if (!fs::exists(junitSchemaPath())) GTEST_SKIP() << junitSchemaPath() << " is absent";
+  const std::string junit = m_workspace.path() + "/junit.xml";
+  const Finished run = runExecutable(m_executable, demoArguments({"--junit", junit}));
+  ASSERT_EQ(run.status, 1) << run.out << run.err;
+
+  XMLPlatformUtils::Initialize();
+  EXPECT_EQ(junitSchemaError(junit), "");
+  XMLPlatformUtils::Terminate();
+  const std::string report = readFile(junit);
+  EXPECT_NE(report.find("classname=\"sales.QuarterlyTotals\""), std::string::npos) << report;
+  EXPECT_NE(report.find("of the normalized texts, master line 12:24, actual line 12:24: "
+                        "../suite/sales/Masters/QuarterlyTotals.html vs"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(CliDemoRun, ShardsFromEachSystemsVariablesTogetherGiveTheVerdictsOfOneRun) {

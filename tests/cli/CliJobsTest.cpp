@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "CliRun.h"
 #include "FakeFormats.h"
@@ -92,7 +93,12 @@ TEST_F(CliJobs, WorkersPrintAndWriteWhatOneProcessDoes) {
     EXPECT_EQ(parallel.run.out, one.run.out);
     EXPECT_EQ(parallel.run.err, one.run.err);
     EXPECT_EQ(parallel.summary, one.summary);
-    EXPECT_EQ(parallel.junit, one.junit);
+    EXPECT_EQ(junitWithoutTimes(parallel.junit), junitWithoutTimes(one.junit));
+    // The time of a comparison comes back from the worker with its result.
+    std::smatch slow;
+    const std::regex slowTime(R"re(name="text: Slow.txt" time="([0-9.]+)")re");
+    ASSERT_TRUE(std::regex_search(parallel.junit, slow, slowTime));
+    EXPECT_GE(std::stod(slow[1]), 0.2);
     EXPECT_TRUE(m_workspace.exists(normalizedMaster)) << "the worker writes the normalized texts";
   }
 }
@@ -146,7 +152,7 @@ TEST_F(CliJobs, CrashedWorkerLosesOnlyTheTestItWasVerifying) {
                         crash.howItEnded + "; not verified: cgs",
                     "ERROR  text  ../suite/f/LastCrash.spec: the worker process verifying this format " +
                         crash.howItEnded + "; not verified: bin, cgs"}));
-      EXPECT_NE(files.junit.find("<testcase classname=\"suite.a.Crash\" name=\"bin: error\">"),
+      EXPECT_NE(files.junit.find("<testcase classname=\"a.Crash\" name=\"bin: error\" time=\"0.000\">"),
                 std::string::npos)
           << files.junit;
       EXPECT_NE(files.summary.find("<MasterFile>../suite/e/Masters/Four.bin</MasterFile>"), std::string::npos)

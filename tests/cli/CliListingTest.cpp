@@ -91,7 +91,9 @@ TEST_F(CliListing, OutputsThatNoMasterChecksFailOrWarnOrAreIgnored) {
     lines.push_back(row.status == 1 ? "2 passed, 2 failed" : "2 passed, 0 failed");
     EXPECT_EQ(linesOf(run.out), lines);
     const std::string junit = m_workspace.readFile("../junit.xml");
-    EXPECT_NE(junit.find("<testsuites name=\"mxdiff\" " + row.junitCounts + ">"), std::string::npos) << junit;
+    EXPECT_NE(junit.find("<testsuite name=\"../suite/a/R.spec\" " + row.junitCounts + " time=\""),
+              std::string::npos)
+        << junit;
   }
   // The default is to fail.
   EXPECT_EQ(verify({"-f", "html,csv", "../suite"}).status, 1);
@@ -171,8 +173,10 @@ TEST_F(CliListing, TestWithoutMastersIsWarnedAboutAndSkippedInTheJUnitReport) {
                 "1 passed, 1 failed"}));
   const std::string junit = m_workspace.readFile("../junit.xml");
   EXPECT_NE(junit.find("  <testsuite name=\"../suite/a/Empty.spec\" tests=\"1\" failures=\"0\" errors=\"0\" "
-                       "skipped=\"1\">\n"
-                       "    <testcase classname=\"suite.a.Empty\" name=\"no masters\">\n"
+                       "skipped=\"1\" time=\"0.000\" "),
+            std::string::npos)
+      << junit;
+  EXPECT_NE(junit.find("    <testcase classname=\"a.Empty\" name=\"no masters\" time=\"0.000\">\n"
                        "      <skipped message=\"no masters for the selected formats\"/>\n"
                        "    </testcase>\n"),
             std::string::npos)
@@ -290,7 +294,7 @@ TEST_F(CliListing, WorkersPrintWhatOneProcessDoes) {
     EXPECT_EQ(parallel.status, one.status);
     EXPECT_EQ(parallel.out, one.out);
     EXPECT_EQ(parallel.err, one.err);
-    EXPECT_EQ(m_workspace.readFile("../junit.xml"), junit);
+    EXPECT_EQ(junitWithoutTimes(m_workspace.readFile("../junit.xml")), junitWithoutTimes(junit));
     EXPECT_EQ(m_workspace.readFile("../summary.xml"), summary);
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,6 +31,10 @@ CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCata
   run.out = out.str();
   run.err = err.str();
   return run;
+}
+
+std::string junitWithoutTimes(const std::string& junit) {
+  return std::regex_replace(junit, std::regex(R"( (time|timestamp)="[^"]*")"), "");
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

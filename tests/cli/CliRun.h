@@ -35,6 +35,9 @@ std::vector<std::string> linesOf(const std::string& text);
 /// differently have in common.
 std::vector<std::string> resultLines(const std::string& text);
 
+/// A JUnit report without its times and timestamps, which differ from run to run.
+std::string junitWithoutTimes(const std::string& junit);
+
 /// What a finished process printed and returned.
 struct Finished {
   int status = -1;  ///< exit status; -1 when it did not exit normally

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,6 +22,9 @@ std::string describe(const ResultRecord& record) {
   std::string text = record.format + "|" + std::to_string(static_cast<int>(record.kind)) + "|" +
                      record.master + "|" + record.actual + "|" + record.reason + "|" + record.errorMessage +
                      "|" + record.errorDetail + "|" + record.parseMessages;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "|%a s", record.seconds);  // every bit of it
+  text += seconds;
   if (record.excerpt) {
     text += "|excerpt " + std::to_string(record.excerpt->position) + " " + record.excerpt->master + " " +
             record.excerpt->actual + " " + std::to_string(record.excerpt->column);
@@ -29,7 +33,8 @@ std::string describe(const ResultRecord& record) {
 }
 
 std::string describe(const WorkerMessage& message) {
-  std::string text = std::to_string(message.test) + "/" + std::to_string(message.format) + ":";
+  std::string text = std::to_string(message.test) + "/" + std::to_string(message.format) + " started " +
+                     std::to_string(message.started.time_since_epoch().count()) + ":";
   for (const ResultRecord& record : message.results) text += "\n" + describe(record);
   return text;
 }
@@ -55,8 +60,11 @@ std::vector<WorkerMessage> sampleMessages() {
   explained.reason = "page 2: text differs";
   ResultRecord unparsable = record(ResultKind::NotEquivalent, "a.xml", "a.xml");
   unparsable.parseMessages = "+++\nSchema validation error for file: a.xml\n+++\n";
+  unparsable.seconds = 0.1234567891;
+  const auto started =
+      std::chrono::system_clock::time_point(std::chrono::system_clock::duration(1797000123456789));
   return {
-      {0, 0, {record(ResultKind::Pass, "Masters/R.html", "../webcontent/bi/v5DebugHTML/R.html")}},
+      {0, 0, {record(ResultKind::Pass, "Masters/R.html", "../webcontent/bi/v5DebugHTML/R.html")}, started},
       {7,
        1,
        {record(ResultKind::ContentsDiffer, "a", "b"), normalized, record(ResultKind::MissingMaster, "m", "a"),

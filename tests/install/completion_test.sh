@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The bash completion of mxdiff, asked as bash asks it, with the built
+# command: commands, options, format names (also after others in a list) and
+# the values of the options that take a fixed set.
+# Usage: completion_test.sh COMPLETION_FILE MXDIFF_EXECUTABLE
+set -uo pipefail
+
+# shellcheck source=/dev/null
+source "$1"
+command=$2
+failures=0
+
+# Completes the words of `line` (its last word may be empty) and checks the candidates, sorted.
+expect() {
+  local line=$1 expected=$2
+  read -ra COMP_WORDS <<<"$line"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_WORDS[0]=$command
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  _mxdiff
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" != "$expected" ]; then
+    echo "FAILED: '$line' completes to '$got', not '$expected'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect "mxdiff ver" "verify"
+expect "mxdiff --v" "--version"
+expect "mxdiff verify --ju" "--junit"
+expect "mxdiff verify --sh" "--shard"
+expect "mxdiff verify --new" "--new-outputs"
+expect "mxdiff verify -f csv" "csv"
+expect "mxdiff verify --format html,xh" "html,xhtml html,xhtml-png"
+expect "mxdiff verify -f layout-data,vm" "layout-data,vmd"
+expect "mxdiff verify --color " "always auto never"
+expect "mxdiff verify --new-outputs w" "warn"
+expect "mxdiff verify --shard " "auto"
+expect "mxdiff verify --tests " ""
+
+# Every format the command lists is offered.
+formats=$("$command" formats | awk 'NR > 1 { print tolower($1) }' | sort | tr '\n' ' ' | sed 's/ $//')
+expect "mxdiff verify -f " "$formats"
+
+exit $((failures > 0))
