@@ -88,7 +88,10 @@ const RuleMatchCount& PairReviewer::countOf(const MxDiffNormalizationPattern* ru
 }
 
 void PairReviewer::reviewPass(ResultRecord& record) {
-  if (const auto comparison = comparisonOf(record)) addRecorded(record.review, *comparison);
+  const auto comparison = comparisonOf(record);
+  // Only the reports that count rule matches say anything of a pass; without
+  // them a pass carries nothing, not even to the process that gathers results.
+  if (comparison && m_recorder.countsMatches()) addRecorded(record.review, *comparison);
 }
 
 void PairReviewer::reviewNormalizedFailure(ResultRecord& record,

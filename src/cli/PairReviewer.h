@@ -18,7 +18,8 @@ namespace mxcli {
 /// when asked, each rule's matches); a failure is then explained from its
 /// files: its diff, and its first difference in the files as stored, found
 /// by cleansing both again step by step. Passing pairs cost only the
-/// recording. A file that cannot be read again, or whose second cleansing
+/// recording, and get their sizes and rule matches only when matches are
+/// counted. A file that cannot be read again, or whose second cleansing
 /// does not give the text that was compared, gets no place and no rule
 /// effects rather than wrong ones.
 class PairReviewer {

@@ -21,7 +21,8 @@ namespace mxcli {
 class ResultCollector : public MxDiffListener {
  public:
   /// Width of the excerpts of normalized differences; `countRuleMatches`
-  /// gives each normalized pair's review the matches of each rule.
+  /// gives each normalized pair's review the matches of each rule, and each
+  /// passing one its normalized sizes.
   ResultCollector(std::size_t excerptWidth, bool countRuleMatches);
   /// Sends the parser messages back where they went before.
   ~ResultCollector() override;
