@@ -136,7 +136,8 @@ TEST(CliReviewVmd, FailureShowsTheComparedFiguresInsteadOfTheFirstDifferingByte)
   workspace.writeFile("../suite/a/Masters/vmd/Memory.vmd", statistics(15230, 7));
   workspace.writeFile("../webcontent/bi/v5DebugVMD/Memory.vmd", statistics(15244, 12));
 
-  const CliRun run = runCli({"verify", "--json", "../results.json", "../suite"}, catalogue);
+  const CliRun run =
+      runCli({"verify", "--json", "../results.json", "--report", "../report", "../suite"}, catalogue);
   EXPECT_EQ(run.status, 1) << run.err;
   // The object counts differ within their tolerance, the page outs beyond it.
   EXPECT_NE(run.out.find("contents differ: page outs 7 vs 12 (tolerance 2)\n"), std::string::npos) << run.out;
@@ -145,6 +146,11 @@ TEST(CliReviewVmd, FailureShowsTheComparedFiguresInsteadOfTheFirstDifferingByte)
   EXPECT_EQ(result["figures"][1], Json::parse(R"({"figure": "cumulative virtual objects", "master": "15230",
                                                   "actual": "15244", "tolerance": 20, "within": true})"));
   EXPECT_EQ(result["figures"][2]["within"], false);
+  const std::string page = workspace.readFile("../report/index.html");
+  EXPECT_NE(page.find("<tr class=\"beyond\"><td>page outs</td><td>7</td><td>12</td><td>2</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr><td>cumulative virtual objects</td><td>15230</td><td>15244</td><td>20</td></tr>"),
+            std::string::npos);
   EXPECT_EQ(result["diff"]["differences"], 1);  // two lines in a row
 }
 
