@@ -92,15 +92,9 @@ void setScriptTimeout(VerifyOptions& options, const std::string& value) {
 }
 
 void setNewOutputs(VerifyOptions& options, const std::string& value) {
-  if (value == "fail") {
-    options.newOutputs = NewOutputPolicy::Fail;
-  } else if (value == "warn") {
-    options.newOutputs = NewOutputPolicy::Warn;
-  } else if (value == "ignore") {
-    options.newOutputs = NewOutputPolicy::Ignore;
-  } else {
-    throw usageError("--new-outputs needs fail, warn or ignore, not '" + value + "'");
-  }
+  const std::optional<NewOutputPolicy> policy = newOutputPolicyNamed(value);
+  if (!policy) throw usageError("--new-outputs needs fail, warn or ignore, not '" + value + "'");
+  options.newOutputs = *policy;
 }
 
 void setColour(VerifyOptions& options, const std::string& value) {

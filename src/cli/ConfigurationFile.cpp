@@ -3,15 +3,12 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <system_error>
 
+#include "cli/AtomicFile.h"
 #include "cli/EngineRules.h"
 #include "cli/StartupError.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
@@ -33,9 +30,7 @@ constexpr std::size_t kMostUserFormats = 256;
 class Reader {
  public:
   Reader(std::string file, const FormatCatalogue& catalogue)
-      : m_file(std::move(file)), m_catalogue(catalogue) {
-    for (const FormatRow& row : catalogue.rows()) m_formatNames.push_back(row.name);
-  }
+      : m_file(std::move(file)), m_catalogue(catalogue), m_formatNames(catalogue.names()) {}
 
   Configuration read(const std::string& text) {
     Configuration configuration;
@@ -282,13 +277,8 @@ class Reader {
     }
     if (const toml::node* policy = defaults.get("new-outputs")) {
       const std::string value = string(*policy, "new-outputs");
-      if (value == "fail") {
-        configuration.newOutputs = NewOutputPolicy::Fail;
-      } else if (value == "warn") {
-        configuration.newOutputs = NewOutputPolicy::Warn;
-      } else if (value == "ignore") {
-        configuration.newOutputs = NewOutputPolicy::Ignore;
-      } else {
+      configuration.newOutputs = newOutputPolicyNamed(value);
+      if (!configuration.newOutputs) {
         throw failure(policy->source(),
                       "new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"" + value + "\"");
       }
@@ -337,18 +327,6 @@ class Reader {
   std::set<std::string> m_ruleNames;
 };
 
-const char* policyName(NewOutputPolicy policy) {
-  switch (policy) {
-    case NewOutputPolicy::Fail:
-      return "fail";
-    case NewOutputPolicy::Warn:
-      return "warn";
-    case NewOutputPolicy::Ignore:
-      return "ignore";
-  }
-  return "fail";
-}
-
 toml::array arrayOf(const std::vector<std::string>& values) {
   toml::array array;
   for (const std::string& value : values) array.push_back(value);
@@ -364,14 +342,15 @@ Configuration ConfigurationFile::read(const std::string& path, const FormatCatal
                        "cannot read configuration file '" + path + "': " +
                            (std::filesystem::exists(path, error) ? "not a regular file" : "no such file"));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
+  std::string text;
+  try {
+    // A link to the file is followed; what it leads to is read as any file
+    // mxdiff reads, refused should it no longer be a regular file.
+    text = readRegularFile(std::filesystem::canonical(path).string());
+  } catch (const std::exception& failure) {
     throw StartupError(StartupError::Cause::Setup,
-                       "cannot read configuration file '" + path + "': " + std::strerror(errno));
+                       "cannot read configuration file '" + path + "': " + failure.what());
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    throw StartupError(StartupError::Cause::Setup, "cannot read configuration file '" + path + "'");
   return Reader(path, catalogue).read(text);
 }
 
@@ -382,7 +361,7 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
   if (configuration.jobs) defaults.insert("jobs", static_cast<std::int64_t>(*configuration.jobs));
   if (configuration.scriptTimeout)
     defaults.insert("script-timeout", static_cast<std::int64_t>(configuration.scriptTimeout->count()));
-  if (configuration.newOutputs) defaults.insert("new-outputs", policyName(*configuration.newOutputs));
+  if (configuration.newOutputs) defaults.insert("new-outputs", nameOf(*configuration.newOutputs));
   if (configuration.formats) defaults.insert("formats", arrayOf(*configuration.formats));
   if (!defaults.empty()) document.insert("defaults", std::move(defaults));
   toml::table tolerances;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace mxcli {
 
 /// What becomes of an output that no master checks (--new-outputs).
@@ -8,5 +11,11 @@ enum class NewOutputPolicy {
   Warn,   ///< reported, not counted
   Ignore  ///< not looked for
 };
+
+/// The word that names `policy` on the command line and in the configuration file: "fail", "warn" or
+/// "ignore".
+const char* nameOf(NewOutputPolicy policy);
+/// The policy that `name` names, or nothing.
+std::optional<NewOutputPolicy> newOutputPolicyNamed(const std::string& name);
 
 }  // namespace mxcli
