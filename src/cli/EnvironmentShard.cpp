@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "cli/StartupError.h"
+#include "mxdiff/platform/KELFileDescriptor.h"
 
 namespace mxcli {
 namespace {
@@ -61,9 +61,9 @@ EnvironmentShard shardOf(const EnvironmentShard::Variables& variables,
 /// Creates `path` or updates its time, as `touch` does, without writing to it
 /// nor waiting on a FIFO.
 void touch(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  const int error = descriptor < 0 || futimens(descriptor, nullptr) != 0 ? errno : 0;
-  if (descriptor >= 0) close(descriptor);
+  const KELFileDescriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  const int error = file.get() < 0 || futimens(file.get(), nullptr) != 0 ? errno : 0;
   if (error != 0) {
     throw setupError(std::string("cannot create the shard status file '") + path + "' that " +
                      EnvironmentShard::kStatusFileVariable + " names: " + std::strerror(error));
