@@ -1,6 +1,6 @@
 # What an installed mxdiff brings beside the library and the command: the
-# comparison scripts and the layout-data schema, a man page, a bash completion
-# and a pkg-config file; and the Debian package CPack makes of all of it.
+# comparison scripts and the layout-data schema, the README, a man page, a
+# bash completion and a pkg-config file; and the Debian package CPack makes of all of it.
 #
 # The engines look for the scripts and the schema relative to the run folder
 # (../../src/...), so they are installed below share/mxdiff/ in that same
@@ -14,6 +14,10 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/compare/DiffXlsx.py
         DESTINATION ${MXDIFF_SHARE_DIR}/src/lumen/testdata/Scripts/DiffXlsx)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd
         DESTINATION ${MXDIFF_SHARE_DIR}/src/hub/prod/templates/hub/wsdl)
+
+# The README, which the man page points at, with the picture it shows.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/report.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/mxdiff.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME mxdiff)

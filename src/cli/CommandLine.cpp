@@ -275,4 +275,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
   return line;
 }
 
+bool CommandLine::takesValue(const std::string& name) {
+  const OptionSpec* spec = name.compare(0, 2, "--") == 0        ? findLong(name.substr(2))
+                           : name.size() == 2 && name[0] == '-' ? findShort(name[1])
+                                                                : nullptr;
+  return spec && spec->takesValue;
+}
+
 }  // namespace mxcli

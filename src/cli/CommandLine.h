@@ -66,6 +66,10 @@ struct CommandLine {
   /// --config only. Options start from `defaults` (those of the configuration
   /// file); the command line overrides them.
   static CommandLine parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults = {});
+
+  /// Whether the option `name` of verify ("-C", "--json") takes a value: the
+  /// next argument, unless it is attached ("-Crun", "--json=r.json").
+  static bool takesValue(const std::string& name);
 };
 
 }  // namespace mxcli

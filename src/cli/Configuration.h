@@ -70,6 +70,8 @@ struct TestSetting {
 /// What the configuration file says; every part is optional, and an empty
 /// configuration changes nothing.
 struct Configuration {
+  /// The file it was read from, absolute; empty when there was none.
+  std::string file;
   // Defaults of the command's options; the command line wins.
   std::optional<std::string> python;
   std::optional<std::size_t> jobs;

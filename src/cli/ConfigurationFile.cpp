@@ -9,7 +9,10 @@
 #include <system_error>
 
 #include "cli/AtomicFile.h"
+#include "cli/ConsoleText.h"
 #include "cli/EngineRules.h"
+#include "cli/IcuPatternCheck.h"
+#include "cli/NearestName.h"
 #include "cli/StartupError.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
@@ -38,7 +41,7 @@ class Reader {
     try {
       document = toml::parse(text, m_file);
     } catch (const toml::parse_error& error) {
-      throw failure(error.source(), std::string(error.description()));
+      throw failure(error.source(), std::string(error.description()) + escapeHint(error.description()));
     }
     checkKeys(document, {"defaults", "tolerances", "formats", "rules", "tests"}, "");
     // Formats first: the other sections may name them.
@@ -68,14 +71,29 @@ class Reader {
     return StartupError(StartupError::Cause::Setup, placeOf(region).describe(what));
   }
 
+  /// What a string's unknown escape sequence most likely means: a regular
+  /// expression's backslash, which only a literal string keeps.
+  static std::string escapeHint(std::string_view description) {
+    if (description.find("escape sequence") == std::string_view::npos) return std::string();
+    return " (a backslash in \"...\" starts an escape; write a pattern in single quotes, as a literal "
+           "string that keeps every backslash: pattern = '\\d+')";
+  }
+
+  /// " (did you mean NAME?)" for the name of `names` nearest to `typed`; empty when none is near.
+  static std::string meant(const std::string& typed, const std::vector<std::string>& names) {
+    const std::optional<std::string> nearest = nearestName(typed, names);
+    return nearest ? " (did you mean " + *nearest + "?)" : std::string();
+  }
+
   void checkKeys(const toml::table& table, std::initializer_list<const char*> known,
                  const std::string& within) const {
+    const std::vector<std::string> names(known.begin(), known.end());
     for (const auto& [key, node] : table) {
-      bool isKnown = false;
-      for (const char* name : known) isKnown = isKnown || key.str() == name;
-      if (!isKnown) {
-        throw failure(key.source(), "unknown key '" + std::string(key.str()) + "'" +
-                                        (within.empty() ? std::string() : " in " + within));
+      const std::string name(key.str());
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        throw failure(key.source(), "unknown key '" + name + "'" +
+                                        (within.empty() ? std::string() : " in " + within) +
+                                        meant(name, names));
       }
     }
   }
@@ -124,8 +142,9 @@ class Reader {
     const toml::array& elements = *node.as_array();
     for (std::size_t index = 0; index < names.size(); ++index) {
       if (std::find(m_formatNames.begin(), m_formatNames.end(), names[index]) == m_formatNames.end())
-        throw failure(elements[index].source(),
-                      "unknown format '" + names[index] + "'; valid formats: " + nameList());
+        throw failure(elements[index].source(), "unknown format '" + names[index] + "'" +
+                                                    meant(names[index], m_formatNames) +
+                                                    "; valid formats: " + nameList());
     }
     return names;
   }
@@ -224,7 +243,8 @@ class Reader {
       for (std::size_t index = 0; index < setting.builtInRules.size(); ++index) {
         if (!builtInRuleNamed(setting.builtInRules[index])) {
           throw failure((*rules->as_array())[index].source(),
-                        "unknown built-in rule '" + setting.builtInRules[index] + "' (see mxdiff rules)");
+                        "unknown built-in rule '" + setting.builtInRules[index] + "'" +
+                            meant(setting.builtInRules[index], builtInRuleNames()) + " (see mxdiff rules)");
         }
       }
     }
@@ -240,14 +260,16 @@ class Reader {
   FormatSetting::Comparison comparisonOf(const toml::node& node) const {
     const std::string value = string(node, "comparison");
     using C = FormatSetting::Comparison;
+    std::vector<std::string> names;
     for (const C comparison :
          {C::Text, C::Bytes, C::XmlWellFormed, C::XmlSchema, C::Numbers, C::Vmd, C::Script}) {
       if (value == nameOf(comparison)) return comparison;
+      names.emplace_back(nameOf(comparison));
     }
     throw failure(
         node.source(),
         "comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not '" + value +
-            "'");
+            "'" + meant(value, names));
   }
 
   /// The schema's path, relative to the folder of the configuration file, made absolute.
@@ -279,8 +301,8 @@ class Reader {
       const std::string value = string(*policy, "new-outputs");
       configuration.newOutputs = newOutputPolicyNamed(value);
       if (!configuration.newOutputs) {
-        throw failure(policy->source(),
-                      "new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"" + value + "\"");
+        throw failure(policy->source(), "new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"" +
+                                            value + "\"" + meant(value, {"fail", "warn", "ignore"}));
       }
     }
     if (const toml::node* names = defaults.get("formats")) configuration.formats = formats(*names, "formats");
@@ -301,13 +323,15 @@ class Reader {
       setting.replacement = string(*replacement, "a rule's replacement", true);
     setting.formats = formats(required(rule, "formats", "rule '" + setting.name + "'"), "a rule's formats");
     setting.place = placeOf(rule.source());
+    const std::string refused = "rule '" + setting.name + "': ICU does not accept the regular expression '" +
+                                withControlsEscaped(setting.pattern) + "'";
+    if (const std::optional<std::string> why = icuRefusal(setting.pattern))
+      throw failure(pattern.source(), refused + ": " + *why);
     try {
       MxDiffNormalizationPattern(setting.pattern.c_str(), setting.replacement.c_str(), setting.name,
                                  MxDiffMatchLimits::forUserRules());
-    } catch (const KELThrowable&) {
-      throw failure(pattern.source(), "rule '" + setting.name +
-                                          "': ICU does not accept the regular expression '" +
-                                          setting.pattern + "'");
+    } catch (const KELThrowable& error) {
+      throw failure(pattern.source(), refused + ": " + error.getMessage());
     }
     return setting;
   }
@@ -326,6 +350,19 @@ class Reader {
   std::vector<std::string> m_formatNames;  ///< the catalogue's, then those of [[formats]]
   std::set<std::string> m_ruleNames;
 };
+
+bool holdsLineBreak(const toml::node& node) {
+  if (const toml::value<std::string>* text = node.as_string())
+    return text->get().find('\n') != std::string::npos;
+  if (const toml::table* table = node.as_table()) {
+    return std::any_of(table->begin(), table->end(),
+                       [](const auto& entry) { return holdsLineBreak(entry.second); });
+  }
+  if (const toml::array* array = node.as_array())
+    return std::any_of(array->begin(), array->end(),
+                       [](const toml::node& element) { return holdsLineBreak(element); });
+  return false;
+}
 
 toml::array arrayOf(const std::vector<std::string>& values) {
   toml::array array;
@@ -351,7 +388,9 @@ Configuration ConfigurationFile::read(const std::string& path, const FormatCatal
     throw StartupError(StartupError::Cause::Setup,
                        "cannot read configuration file '" + path + "': " + failure.what());
   }
-  return Reader(path, catalogue).read(text);
+  Configuration configuration = Reader(path, catalogue).read(text);
+  configuration.file = std::filesystem::absolute(path, error).lexically_normal().string();
+  return configuration;
 }
 
 std::string ConfigurationFile::write(const Configuration& configuration) {
@@ -405,8 +444,15 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
     tests.push_back(std::move(entry));
   }
   if (!tests.empty()) document.insert("tests", std::move(tests));
+  // Control characters escaped, so that each value shows on its line what it
+  // holds. toml++ would write a line break raw into a 'literal string': a
+  // document with one writes every string "basic", with escapes.
+  toml::format_flags flags = toml::toml_formatter::default_flags &
+                             ~toml::format_flags::allow_multi_line_strings &
+                             ~toml::format_flags::allow_real_tabs_in_strings;
+  if (holdsLineBreak(document)) flags = flags & ~toml::format_flags::allow_literal_strings;
   std::ostringstream out;
-  out << document << '\n';
+  out << toml::toml_formatter(document, flags) << '\n';
   return out.str();
 }
 

@@ -21,4 +21,9 @@ ShownCharacter shownCharacterAt(std::string_view text, std::size_t index);
 /// control codes prints as one plain line, and cannot pass for another line.
 std::string shownOnConsole(std::string_view text);
 
+/// `pattern` with its control characters escaped as ICU reads them ("\n",
+/// "\r", "\t", "\x01") and everything else, backslashes too, as it is: a
+/// regular expression on one line that means what it did.
+std::string withControlsEscaped(std::string_view pattern);
+
 }  // namespace mxcli

@@ -47,6 +47,14 @@ std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInR
   return std::nullopt;
 }
 
+std::vector<std::string> builtInRuleNames() {
+  std::vector<std::string> names;
+  for (unsigned int id = 0; id < MxDiffNormalizationPatterns::m_numPatternsInArray; ++id)
+    names.emplace_back(MxDiffNormalizationPatterns::getName(
+        static_cast<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum>(id)));
+  return names;
+}
+
 bool addBuiltInRule(MxDiffEngine& engine, MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
   return withRuleHolder(
       engine,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Configuration.h"
 #include "cli/FormatCatalogue.h"
@@ -22,6 +23,9 @@ bool addCleansingRule(MxDiffEngine& engine, std::unique_ptr<const MxDiffNormaliz
 /// The built-in rule called `name` (as MxDiffNormalizationPatterns::getName gives it), if there is one.
 std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInRuleNamed(
     const std::string& name);
+
+/// The names of every built-in rule, in the catalogue's order.
+std::vector<std::string> builtInRuleNames();
 
 /// Appends the built-in rule `id` to the cleansing rules of `engine`; false
 /// when it does not compare cleansed texts.

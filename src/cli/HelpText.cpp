@@ -16,13 +16,16 @@ from ../webcontent/bi/<output folder type>/ relative to the current folder.
 mxdiff formats lists the formats with their engines and output folder types;
 mxdiff rules lists every cleansing rule with the formats that apply it;
 mxdiff config prints the configuration in effect. The configuration file is
-mxdiff.toml in the run folder, when there is one (see the README).
+mxdiff.toml in the run folder, when there is one. The README describes it
+and all else: share/doc/mxdiff/README.md below the installation prefix
+(/usr/share/doc/mxdiff/README.md from the Debian package).
 mxdiff report writes the HTML report of the JSON results of a run (--json),
 or of the shards of one suite merged, into FOLDER/index.html.
 
 Options of verify:
-  -C, --directory DIR   run as if started in DIR; tests, masters, outputs,
-                        scripts and the files below are relative to DIR
+  -C, --directory DIR   run as if started in DIR, as git -C does: every
+                        relative path (tests, masters, outputs, scripts, the
+                        files below, --config) is relative to DIR
       --config FILE     read the configuration from FILE instead of the run
                         folder's mxdiff.toml; the command line wins over it
   -f, --format LIST     verify only these formats (comma-separated names
@@ -105,7 +108,8 @@ Exit status: 0 every master passed, 1 a master failed or the library
 reported an error, 2 the command line or the set-up is wrong (nothing was
 verified) or a report or standard output could not be written, 130 or 143
 stopped by SIGINT or SIGTERM (the reports are closed, tests not reached are
-skipped in the JUnit report).
+skipped in the JUnit report). A pipe on standard output that its reader
+closed (mxdiff verify ... | head) ends mxdiff quietly by SIGPIPE.
 )";
 }
 

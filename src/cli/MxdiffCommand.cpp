@@ -1,7 +1,9 @@
 #include "cli/MxdiffCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "cli/ConfigurationFile.h"
 #include "cli/ConfiguredFormats.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/ConsoleText.h"
 #include "cli/EngineRules.h"
 #include "cli/EnvironmentShard.h"
 #include "cli/HelpText.h"
@@ -30,7 +33,9 @@
 #include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
 #include "cli/WorkerPool.h"
+#include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
+#include "mxdiff/compare/MxDiffVmdTolerances.h"
 #include "mxdiff/logs/MxDiffLogNormalized.h"
 #include "mxdiff/platform/KELStopRequest.h"
 #include "mxdiff/platform/KELThrowable.h"
@@ -108,16 +113,22 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   return selected;
 }
 
+/// `path` of the command line as the run reads it: relative to the -C folder,
+/// as `git -C` and `make -C` read theirs.
+std::string inRunFolder(const VerifyOptions& options, const std::string& path) {
+  if (options.workingDirectory.empty() || fs::path(path).is_absolute()) return path;
+  return (fs::path(options.workingDirectory) / path).string();
+}
+
 /// The configuration of the run: the file --config names, which must exist,
 /// else the configuration file of the run folder when there is one.
 Configuration loadConfiguration(const VerifyOptions& options, const FormatCatalogue& catalogue) {
-  if (!options.configPath.empty()) return ConfigurationFile::read(options.configPath, catalogue);
-  const fs::path inRunFolder = options.workingDirectory.empty()
-                                   ? fs::path(ConfigurationFile::kName)
-                                   : fs::path(options.workingDirectory) / ConfigurationFile::kName;
+  if (!options.configPath.empty())
+    return ConfigurationFile::read(inRunFolder(options, options.configPath), catalogue);
+  const std::string inRunFolderByDefault = inRunFolder(options, ConfigurationFile::kName);
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(inRunFolder, error))) return {};
-  return ConfigurationFile::read(inRunFolder.string(), catalogue);
+  if (!fs::exists(fs::symlink_status(inRunFolderByDefault, error))) return {};
+  return ConfigurationFile::read(inRunFolderByDefault, catalogue);
 }
 
 /// The options the configuration gives before the command line is read.
@@ -148,6 +159,13 @@ auto buildOrFail(const char* what, Build build) {
   }
 }
 
+/// Whether `console.out` failed because nobody reads it any more: a pipe
+/// whose reader closed it, as `head` does once it has its lines. The run
+/// then ends without a word, as a Unix filter does.
+bool readerGone(const Console& console) {
+  return !console.out && console.outError && console.outError() == EPIPE;
+}
+
 /// Why a run stopped before its end: a signal, or a console that cannot be written.
 std::string whyStopped(const Console& console) {
   if (const int signal = KELStopRequest::signal())
@@ -156,24 +174,43 @@ std::string whyStopped(const Console& console) {
   return "the run was stopped";
 }
 
-/// `commandLine` without the options that write reports or accept masters,
-/// followed by --accept: with --accept-only and a master, it accepts that
-/// master's failure and writes nothing else.
-std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLine) {
-  static const std::set<std::string> withValue = {"--summary", "--junit", "--json", "--report",
-                                                  "--accept-only"};
-  static const std::set<std::string> flags = {"--accept", "--dry-run", "--normalized"};
-  std::vector<std::string> command;
-  for (auto argument = commandLine.begin(); argument != commandLine.end(); ++argument) {
-    const std::string name = argument->substr(0, argument->find('='));
-    if (withValue.count(*argument) && std::next(argument) != commandLine.end()) {
-      ++argument;
-    } else if (!flags.count(*argument) && !(withValue.count(name) && name != *argument)) {
-      command.push_back(*argument);
+/// The verify command line that accepts the failures of the run of
+/// `commandLine`, pasted anywhere: "-C" and the absolute `runFolder`, the
+/// run's own options but -C and those that write reports or accept masters,
+/// its tests (as "./-t" where one starts with "-", so that no "--" is needed),
+/// and --accept. With --accept-only and a master added at its end, it accepts
+/// that master's failure and writes nothing else.
+std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLine,
+                                       const fs::path& runFolder) {
+  static const std::set<std::string> dropped = {"-C",        "--directory", "--summary",     "--junit",
+                                                "--json",    "--report",    "--accept-only", "--accept",
+                                                "--dry-run", "--normalized"};
+  std::vector<std::string> options = {commandLine.at(0), commandLine.at(1), "-C", runFolder.string()};
+  std::vector<std::string> tests;
+  bool onlyTests = false;
+  for (auto argument = commandLine.begin() + 2; argument != commandLine.end(); ++argument) {
+    const bool isOption = !onlyTests && argument->size() > 1 && argument->front() == '-';
+    if (!isOption) {
+      tests.push_back(argument->rfind('-', 0) == 0 ? "./" + *argument : *argument);
+      continue;
     }
+    if (*argument == "--") {
+      onlyTests = true;
+      continue;
+    }
+    const bool isLong = argument->compare(0, 2, "--") == 0;
+    const std::string name = isLong ? argument->substr(0, argument->find('=')) : argument->substr(0, 2);
+    const bool valueAttached = isLong ? name.size() < argument->size() : argument->size() > 2;
+    const auto last =
+        CommandLine::takesValue(name) && !valueAttached && std::next(argument) != commandLine.end()
+            ? std::next(argument)
+            : argument;
+    if (!dropped.count(name)) options.insert(options.end(), argument, std::next(last));
+    argument = last;
   }
-  command.emplace_back("--accept");
-  return command;
+  options.insert(options.end(), tests.begin(), tests.end());
+  options.emplace_back("--accept");
+  return options;
 }
 
 /// Whether a report of the run shows how often each rule matched, which
@@ -187,13 +224,14 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
                            std::vector<std::string> formatNames, const fs::path& startedIn) {
   std::vector<std::string> commandLine = {"mxdiff"};
   commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  const fs::path runFolder = fs::current_path();
   return {commandLine,
           options.tests,
           options.shard,
           std::move(formatNames),
           startedIn.string(),
-          fs::current_path().string(),
-          acceptCommand(commandLine)};
+          runFolder.string(),
+          acceptCommand(commandLine, runFolder)};
 }
 
 int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
@@ -282,8 +320,9 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   const int stopSignal = KELStopRequest::signal();
   int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
   if (notVerified > 0) {
-    console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << tests.size()
-                << " tests not verified\n";
+    if (!readerGone(console))
+      console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << tests.size()
+                  << " tests not verified\n";
   } else if (tests.empty()) {
     // Discovery finds a test at least: only a shard can be empty.
     console.err << "mxdiff: warning: shard " << options.shard.index << '/' << options.shard.count
@@ -295,7 +334,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   if (options.accept) {
     if (stopSignal == 0 && console.out) {
       acceptor.acceptAll(console.out, console.err);
-    } else {
+    } else if (!readerGone(console)) {
       console.err << "mxdiff: nothing accepted: the run was stopped\n";
     }
   }
@@ -358,7 +397,29 @@ Configuration inEffect(Configuration configuration, const FormatCatalogue& catal
   if (!configuration.scriptTimeout) configuration.scriptTimeout = scriptTimeLimit(builtIn.scriptTimeout);
   if (!configuration.newOutputs) configuration.newOutputs = builtIn.newOutputs;
   if (!configuration.formats) configuration.formats = catalogue.names();
+  ToleranceSetting& tolerances = configuration.tolerances;
+  const MxDiffVmdTolerances vmd;
+  if (!tolerances.significantDigits)
+    tolerances.significantDigits = MxDiffFloatComparison::kDefaultSignificantDigits;
+  if (!tolerances.vmdVirtualObjects) tolerances.vmdVirtualObjects = vmd.virtualObjects;
+  if (!tolerances.vmdPageOuts) tolerances.vmdPageOuts = vmd.pageOuts;
   return configuration;
+}
+
+/// What `mxdiff config` prints: the configuration in effect, after a comment
+/// naming the file it was read from.
+std::string configurationInEffect(const Configuration& configuration, const FormatCatalogue& catalogue,
+                                  const VerifyOptions& options) {
+  std::error_code ignored;
+  const std::string source = configuration.file.empty()
+                                 ? "no configuration file (no " +
+                                       fs::absolute(inRunFolder(options, ConfigurationFile::kName), ignored)
+                                           .lexically_normal()
+                                           .string() +
+                                       "), the built-in defaults"
+                                 : configuration.file + ", with the built-in defaults of what it leaves out";
+  return "# The configuration in effect: " + shownOnConsole(source) + "\n" +
+         inEffect(configuration, catalogue).toToml();
 }
 
 /// Lists every cleansing rule, the built-in ones and the configuration's, each once
@@ -384,9 +445,11 @@ void listRules(const FormatCatalogue& catalogue, std::ostream& out) {
   }
   for (const auto& [rule, formats] : rules) {
     const char* builtInName = MxDiffNormalizationPatterns::nameOf(rule);
-    out << (builtInName ? builtInName : rule->getName()) << (builtInName ? "" : " (user)") << '\n'
-        << "  pattern:     " << rule->getPatternText() << '\n'
-        << "  replacement: " << MxDiffNormalizationPattern::toUtf8(rule->getReplacementText()).get() << '\n'
+    out << (builtInName ? builtInName : withControlsEscaped(rule->getName()))
+        << (builtInName ? "" : " (user)") << '\n'
+        << "  pattern:     " << withControlsEscaped(rule->getPatternText()) << '\n'
+        << "  replacement: "
+        << withControlsEscaped(MxDiffNormalizationPattern::toUtf8(rule->getReplacementText()).get()) << '\n'
         << "  formats:     " << formats << '\n';
   }
 }
@@ -419,7 +482,7 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
         listRules(catalogue, console.out);
         return kAllPassed;
       case CommandLine::Command::Config:
-        console.out << inEffect(configuration, catalogue).toToml();
+        console.out << configurationInEffect(configuration, catalogue, first.verify);
         return kAllPassed;
       case CommandLine::Command::Verify: {
         VerifyOptions options = CommandLine::parse(arguments, optionDefaults(configuration)).verify;
@@ -441,10 +504,13 @@ int runMxdiff(const std::vector<std::string>& arguments, const FormatCatalogue& 
               const Console& console) {
   const int status = runCommand(arguments, catalogue, console);
   if (console.out.flush()) return status;
-  const std::string reason = console.whyOutFailed ? console.whyOutFailed() : std::string();
-  console.err << "mxdiff: cannot write to standard output" << (reason.empty() ? "" : ": " + reason) << '\n';
   // A stopped run keeps the status that tells by which signal.
-  return status > kStartupFailed ? status : kStartupFailed;
+  if (status > kStartupFailed) return status;
+  if (readerGone(console)) return kReaderGone;
+  const int error = console.outError ? console.outError() : 0;
+  console.err << "mxdiff: cannot write to standard output"
+              << (error == 0 ? std::string() : std::string(": ") + std::strerror(error)) << '\n';
+  return kStartupFailed;
 }
 
 }  // namespace mxcli

@@ -8,8 +8,10 @@ namespace mxcli {
 
 /// While it lives, SIGINT and SIGTERM ask the run to stop (KELStopRequest)
 /// instead of ending the process at once; a second signal of the same kind
-/// does end it. A write to a closed pipe fails with EPIPE, which the command
-/// reports, instead of ending the process unheard. Programs the run starts
+/// does end it. A write to a closed pipe fails with EPIPE instead of ending
+/// the process at once: a worker's or a script's pipe that closed is an error
+/// of the run, and standard output's reader gone stops the run, which closes
+/// its reports before the command ends by SIGPIPE. Programs the run starts
 /// get the usual handling of all three. The previous handling comes back when
 /// it is destroyed.
 class StopSignals {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <csignal>
 #include <iostream>
 
 #include "cli/FormatCatalogue.h"
@@ -32,6 +32,18 @@ bool fillClosedStandardDescriptors() {
   return true;
 }
 
+/// Ends the process by SIGPIPE, as a program that wrote into a pipe without
+/// a reader would have ended had it not handled the signal: the shell then
+/// sees why, and says nothing.
+void endBySigpipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+  std::raise(SIGPIPE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,9 +56,7 @@ int main(int argc, char** argv) {
   console.outIsTerminal = isatty(STDOUT_FILENO) != 0;
   console.width = console.outIsTerminal ? terminalWidth() : 80;
   console.environment = mxcli::processEnvironment();
-  console.whyOutFailed = [&] {
-    return standardOutput.error() == 0 ? std::string() : std::string(std::strerror(standardOutput.error()));
-  };
+  console.outError = [&] { return standardOutput.error(); };
   int status = mxcli::kStartupFailed;
   try {
     status = mxcli::runMxdiff(arguments, mxcli::FormatCatalogue::standard(), console);
@@ -55,5 +65,6 @@ int main(int argc, char** argv) {
     std::cerr << "mxdiff: " << error.what() << '\n';
   }
   std::cout.rdbuf(previousBuffer);
+  if (status == mxcli::kReaderGone) endBySigpipe();
   return status;
 }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -28,6 +30,12 @@ namespace {
 std::vector<std::string> lastLines(const std::string& text, std::size_t count) {
   const std::vector<std::string> lines = linesOf(text);
   return {lines.end() - static_cast<long>(std::min(count, lines.size())), lines.end()};
+}
+
+/// The array of strings `key` of the "run" object of the JSON report `path`.
+std::vector<std::string> readJsonStrings(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in).at("run").at(key).get<std::vector<std::string>>();
 }
 
 class CliAccept : public testing::Test {
@@ -56,6 +64,60 @@ class CliAccept : public testing::Test {
   std::vector<std::string> m_log;
   mxcli::FormatCatalogue m_catalogue;
 };
+
+TEST_F(CliAccept, TheAcceptCommandOfTheReportsNamesTheRunFolderAndWorksWhereverItIsPasted) {
+  writePair("Changed", "old", "new");
+  m_workspace.writeFile("-odd/a/Odd.spec", "a report\n");
+  const std::string runFolder = fs::current_path().string();
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;  ///< after "verify", from the folder above the run folder
+    std::vector<std::string> accepts;    ///< what follows "mxdiff verify -C <run folder>"
+  } rows[] = {
+      {"Separate",
+       {"-C", "run", "-f", "bin", "--json", "r.json", "../suite"},
+       {"-f", "bin", "../suite", "--accept"}},
+      {"Attached",
+       {"-Crun", "--json=r.json", "--summary", "s.xml", "--format=bin", "../suite"},
+       {"--format=bin", "../suite", "--accept"}},
+      {"LongAndAbsolute",
+       {"--directory", runFolder, "-j", "2", "--json", "r.json", "--normalized", "--", "../suite"},
+       {"-j", "2", "../suite", "--accept"}},
+      {"TestLikeAnOption",
+       {"--directory=run", "--json", "r.json", "-f", "bin", "--", "-odd", "../suite"},
+       {"-f", "bin", "./-odd", "../suite", "--accept"}},
+  };
+  fs::current_path("..");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {"verify"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const CliRun run = runCli(arguments, m_catalogue);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> command = readJsonStrings("run/r.json", "accept_command");
+    std::vector<std::string> expected = {"mxdiff", "verify", "-C", runFolder};
+    expected.insert(expected.end(), row.accepts.begin(), row.accepts.end());
+    EXPECT_EQ(command, expected);
+  }
+
+  // The HTML report's commands are the same, with the master to accept.
+  ASSERT_EQ(runCli({"report", "html", "run/r.json"}, m_catalogue).status, 0);
+  std::ifstream page("html/index.html");
+  const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("mxdiff verify -C " + runFolder +
+                      " -f bin ./-odd ../suite --accept --accept-only "
+                      "../suite/a/Masters/Changed.bin"),
+            std::string::npos)
+      << html;
+
+  // Pasted in another folder, it accepts what the run found.
+  fs::current_path("/");
+  const std::vector<std::string> command = readJsonStrings(runFolder + "/r.json", "accept_command");
+  const CliRun accepted = runCli({command.begin() + 1, command.end()}, m_catalogue);
+  fs::current_path(runFolder);
+  EXPECT_EQ(accepted.status, 1) << accepted.err;
+  EXPECT_EQ(master("Changed"), "new");
+}
 
 TEST_F(CliAccept, ReplacesOnlyFailingMastersAndListsThem) {
   writePair("Changed", "old", "new");

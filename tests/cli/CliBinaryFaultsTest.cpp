@@ -122,37 +122,49 @@ TEST_F(CliBinaryFaults, ClosedStandardDescriptorsAreNeverTakenForReports) {
 
 TEST_F(CliBinaryFaults, StandardOutputThatCannotBeWrittenStopsTheRunWithExitStatusTwo) {
   for (const char* name : {"Report1", "Report2", "Report3"}) writeFailingTest(name);
-  int closedPipe[2];
-  ASSERT_EQ(pipe(closedPipe), 0);
-  close(closedPipe[0]);
   const int full = open("/dev/full", O_WRONLY);
-  const struct {
-    const char* name;
-    int output;
-    std::string reason;
-  } rows[] = {{"a full device", full, "No space left on device"},
-              {"a closed pipe", closedPipe[1], "Broken pipe"}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const ChildEnd end =
-        run({"verify", "-f", "html", "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
-            {STDIN_FILENO, row.output, errors});
-    close(errors);
+  const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const ChildEnd end =
+      run({"verify", "-f", "html", "--summary", "../summary.xml", "--junit", "../junit.xml", "../suite"},
+          {STDIN_FILENO, full, errors});
+  close(errors);
+  close(full);
 
-    EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
-    EXPECT_EQ(end.code, 2);
-    EXPECT_EQ(readFile("../errors.txt"),
-              "mxdiff: the run was stopped: standard output cannot be written: 2 of 3 tests not verified\n"
-              "mxdiff: cannot write to standard output: " +
-                  row.reason + "\n");
+  EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+  EXPECT_EQ(end.code, 2);
+  EXPECT_EQ(readFile("../errors.txt"),
+            "mxdiff: the run was stopped: standard output cannot be written: 2 of 3 tests not verified\n"
+            "mxdiff: cannot write to standard output: No space left on device\n");
+  expectClosedSummary(m_workspace.readFile("../summary.xml"));
+  const ParsedXml junit(m_workspace.readFile("../junit.xml"));
+  EXPECT_TRUE(junit.isWellFormed()) << junit.error();
+  EXPECT_EQ(junit.attributesOf("skipped", "message").size(), 2u);
+}
+
+// As `mxdiff verify ... | head -1` once head has its line: the pipe's reader
+// is gone before the first result is written, so that no timing decides.
+TEST_F(CliBinaryFaults, AReaderThatClosedThePipeEndsTheRunQuietlyBySigpipe) {
+  for (const char* name : {"Report1", "Report2", "Report3"}) writeFailingTest(name);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    int readerGone[2];
+    ASSERT_EQ(pipe(readerGone), 0);
+    close(readerGone[0]);
+    const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const ChildEnd end = run({"verify", "-f", "html", "-j", jobs, "--summary", "../summary.xml", "--junit",
+                              "../junit.xml", "../suite"},
+                             {STDIN_FILENO, readerGone[1], errors});
+    close(errors);
+    close(readerGone[1]);
+
+    EXPECT_FALSE(end.exited) << "exited with " << end.code;
+    EXPECT_EQ(end.code, SIGPIPE);
+    EXPECT_EQ(readFile("../errors.txt"), "");
+    // The run stopped in order before it ended: its reports are whole.
     expectClosedSummary(m_workspace.readFile("../summary.xml"));
     const ParsedXml junit(m_workspace.readFile("../junit.xml"));
     EXPECT_TRUE(junit.isWellFormed()) << junit.error();
-    EXPECT_EQ(junit.attributesOf("skipped", "message").size(), 2u);
   }
-  close(full);
-  close(closedPipe[1]);
 }
 
 TEST_F(CliBinaryFaults, AReportWhereStandardOutputGoesIsRefused) {

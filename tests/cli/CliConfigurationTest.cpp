@@ -131,7 +131,73 @@ ignore = ["*draft*", "*old*"]
   m_workspace.writeFile("printed.toml", printed.out);
   const CliRun reread = run({"config", "--config", "printed.toml"});
   EXPECT_EQ(reread.status, 0) << reread.err;
-  EXPECT_EQ(reread.out, printed.out);
+  // The same but for the first line, which names the file read.
+  EXPECT_EQ(reread.out.substr(reread.out.find('\n')), printed.out.substr(printed.out.find('\n')));
+}
+
+TEST_F(CliConfigurationFake, ConfigNamesTheFileItReadAndShowsTheBuiltInTolerances) {
+  const std::string runFolder = fs::current_path().string();
+  m_workspace.writeFile("settings/other.toml", "[tolerances]\nvmd-page-outs = 5\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string firstLine;
+    std::string tolerances;
+  } rows[] = {
+      {"NoFile",
+       {"config"},
+       "# The configuration in effect: no configuration file (no " + runFolder +
+           "/mxdiff.toml), the built-in defaults",
+       "[tolerances]\nsignificant-digits = 14\nvmd-cumulative-objects = 20\nvmd-page-outs = 2\n"},
+      {"FileOfTheRunFolder",
+       {"config", "-C", "settings", "--config", "other.toml"},
+       "# The configuration in effect: " + runFolder +
+           "/settings/other.toml, with the built-in defaults of what it leaves out",
+       "[tolerances]\nsignificant-digits = 14\nvmd-cumulative-objects = 20\nvmd-page-outs = 5\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CliRun printed = run(row.arguments);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(linesOf(printed.out).front(), row.firstLine);
+    EXPECT_NE(printed.out.find(row.tolerances), std::string::npos) << printed.out;
+  }
+}
+
+TEST_F(CliConfigurationFake, RelativePathsAreThoseOfTheRunFolderAsWithGitC) {
+  writePair("finance/Budget", ".txt", "v5DebugTXT");
+  writePair("finance/Budget", ".bin", "v5DebugBIN");
+  m_workspace.writeFile("settings/bin-only.toml", "[defaults]\nformats = [\"bin\"]\n");
+  const std::string passedBoth = "2 passed, 0 failed";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string writtenInRunFolder;  ///< a file the option writes, relative to the run folder
+    std::string lastLine;
+  } rows[] = {
+      {"Config", {"--config", "settings/bin-only.toml"}, "", "1 passed, 0 failed"},
+      {"ConfigAttached", {"--config=settings/bin-only.toml"}, "", "1 passed, 0 failed"},
+      {"Summary", {"--summary", "out-summary.xml"}, "out-summary.xml", passedBoth},
+      {"JUnit", {"--junit", "out-junit.xml"}, "out-junit.xml", passedBoth},
+      {"Json", {"--json", "out.json"}, "out.json", passedBoth},
+      {"Report", {"--report", "out-report"}, "out-report/index.html", passedBoth},
+  };
+  // Started one folder above the run folder, which -C names.
+  fs::current_path("..");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {"verify", "-C", "run"};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    arguments.emplace_back("../suite");
+    const CliRun verified = run(arguments);
+    EXPECT_EQ(verified.err, "");
+    EXPECT_EQ(linesOf(verified.out).back(), row.lastLine) << verified.out;
+    if (!row.writtenInRunFolder.empty()) {
+      EXPECT_TRUE(fs::exists("run/" + row.writtenInRunFolder));
+      EXPECT_FALSE(fs::exists(row.writtenInRunFolder));
+    }
+  }
+  fs::current_path("run");
 }
 
 /// Runs with this build's own formats in a copy of the demo workspace.
@@ -252,6 +318,42 @@ formats = ["single-xls", "html", "nao"]
       << rules.out;
 }
 
+TEST_F(CliConfigurationDemo, RulesAndConfigShowControlCharactersEscaped) {
+  const struct {
+    const char* name;
+    const char* inFile;     ///< the pattern as a TOML basic string holds it
+    const char* ruleShows;  ///< by mxdiff rules, as ICU reads it
+  } rows[] = {
+      {"LineBreak", R"("a\nb")", R"(a\nb)"},
+      {"CarriageReturnAndTab", R"("a\r\tb")", R"(a\r\tb)"},
+      {"OtherControls", R"("a\u0001\u001bb\u007f")", R"(a\x01\x1bb\x7f)"},
+      {"BackslashesAsTheyAre", R"('a\d+\n')", R"(a\d+\n)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_workspace.writeFile("mxdiff.toml", std::string("[[rules]]\nname = \"r\"\npattern = ") + row.inFile +
+                                             "\nreplacement = \"x\\ny\"\nformats = [\"html\"]\n");
+    const CliRun rules = run({"rules"});
+    EXPECT_EQ(rules.status, 0) << rules.err;
+    EXPECT_NE(rules.out.find(std::string("r (user)\n  pattern:     ") + row.ruleShows +
+                             "\n  replacement: x\\ny\n  formats:     html\n"),
+              std::string::npos)
+        << rules.out;
+
+    // The printed configuration holds no control character but its line ends, and reads back.
+    const CliRun config = run({"config"});
+    EXPECT_EQ(config.status, 0) << config.err;
+    EXPECT_EQ(std::count_if(
+                  config.out.begin(), config.out.end(),
+                  [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f; }),
+              0)
+        << config.out;
+    m_workspace.writeFile("printed.toml", config.out);
+    const CliRun rulesOfPrinted = run({"rules", "--config", "printed.toml"});
+    EXPECT_EQ(rulesOfPrinted.out, rules.out);
+  }
+}
+
 TEST_F(CliConfigurationDemo, VmdTolerancesOfTheFileWidenTheBuiltInOnes) {
   const std::string actualPath = "../webcontent/bi/v5DebugVMD/MemoryUsage.vmd";
   std::string actual = m_workspace.readFile(actualPath);
@@ -283,7 +385,15 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
       {"UnknownRuleKey", "[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"html\"]\nflags = \"i\"\n",
        "5:1: unknown key 'flags' in [[rules]]"},
       {"UnknownTestKey", "[[tests]]\npattern = \"*\"\nformat = [\"html\"]\n",
-       "3:1: unknown key 'format' in [[tests]]"},
+       "3:1: unknown key 'format' in [[tests]] (did you mean formats?)"},
+      {"KeyNearlyRight", "[tolerances]\nvmd-page-out = 3\n",
+       "2:1: unknown key 'vmd-page-out' in [tolerances] (did you mean vmd-page-outs?)"},
+      {"SectionNearlyRight", "[tolerance]\n", "1:2: unknown key 'tolerance' (did you mean tolerances?)"},
+      {"PolicyNearlyRight", "[defaults]\nnew-outputs = \"warm\"\n",
+       "2:15: new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"warm\" (did you mean warn?)"},
+      {"FormatInOtherCase", "[defaults]\nformats = [\"HTML\"]\n",
+       "2:12: unknown format 'HTML' (did you mean html?); valid formats: " +
+           FormatCatalogue::standard().nameList()},
       {"WrongType", "[defaults]\njobs = \"two\"\n", "2:8: jobs must be an integer"},
       {"OutOfRange", "[defaults]\njobs = 0\n", "2:8: jobs must be from 1 to 1024, not 0"},
       {"NotAList", "[defaults]\nformats = \"html\"\n", "2:11: formats must be an array of strings"},
@@ -293,11 +403,27 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
        "2:15: new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"never\""},
       {"RulesNotAnArray", "[rules]\nname = \"a\"\n", "1:1: rules must be an array of tables ([[rules]])"},
       {"RefusedExpression", "[[rules]]\nname = \"a\"\npattern = \"(unclosed\"\nformats = [\"html\"]\n",
-       "3:11: rule 'a': ICU does not accept the regular expression '(unclosed'"},
+       "3:11: rule 'a': ICU does not accept the regular expression '(unclosed': U_REGEX_MISMATCHED_PAREN at "
+       "character 9"},
+      {"RefusedRepeat", "[[rules]]\nname = \"a\"\npattern = 'ab{2,1}c'\nformats = [\"html\"]\n",
+       "3:11: rule 'a': ICU does not accept the regular expression 'ab{2,1}c': U_REGEX_MAX_LT_MIN at "
+       "character 8"},
+      {"RefusedOnItsSecondLine", "[[rules]]\nname = \"a\"\npattern = \"x\\n[z-a]\"\nformats = [\"html\"]\n",
+       "3:11: rule 'a': ICU does not accept the regular expression 'x\\n[z-a]': U_REGEX_INVALID_RANGE at "
+       "character 4 of line 2"},
+      {"BackslashInABasicString",
+       "[[rules]]\nname = \"a\"\npattern = \"Printed \\d{4}\"\nformats = [\"html\"]\n",
+       "3:21: Error while parsing string: unknown escape sequence '\\d' (a backslash in \"...\" starts an "
+       "escape; "
+       "write a pattern in single quotes, as a literal string that keeps every backslash: pattern = '\\d+')"},
       {"UnknownRuleFormat", "[[rules]]\nname = \"a\"\npattern = \"a\"\nformats = [\"html\", \"htm\"]\n",
-       "4:20: unknown format 'htm'; valid formats: " + FormatCatalogue::standard().nameList()},
+       "4:20: unknown format 'htm' (did you mean html?); valid formats: " +
+           FormatCatalogue::standard().nameList()},
       {"UnknownTestFormat", "[[tests]]\npattern = \"*\"\nformats = [\"pfd\"]\n",
-       "3:12: unknown format 'pfd'; valid formats: " + FormatCatalogue::standard().nameList()},
+       "3:12: unknown format 'pfd' (did you mean pdf?); valid formats: " +
+           FormatCatalogue::standard().nameList()},
+      {"UnknownFormatFarFromAny", "[[tests]]\npattern = \"*\"\nformats = [\"spreadsheet\"]\n",
+       "3:12: unknown format 'spreadsheet'; valid formats: " + FormatCatalogue::standard().nameList()},
       {"RuleWithoutPattern", "[[rules]]\nname = \"a\"\nformats = [\"html\"]\n",
        "1:1: rule 'a' needs the key 'pattern'"},
       {"RuleNamedTwice",
@@ -320,6 +446,9 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
       {"UnknownComparison", kLogFormat + std::string("comparison = \"lines\"\n"),
        "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
        "'lines'"},
+      {"ComparisonNearlyRight", kLogFormat + std::string("comparison = \"byte\"\n"),
+       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
+       "'byte' (did you mean bytes?)"},
       {"KeyOfAnotherComparison", kLogFormat + std::string("comparison = \"bytes\"\nsignificant-digits = 3\n"),
        "6:22: significant-digits does not apply to comparison 'bytes'"},
       {"FormatNamedAsABuiltInOne",
@@ -334,6 +463,9 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
       {"UnknownBuiltInRule",
        kLogFormat + std::string("comparison = \"text\"\nrules = [\"id-attribute\", \"ids\"]\n"),
        "6:26: unknown built-in rule 'ids' (see mxdiff rules)"},
+      {"BuiltInRuleNearlyRight",
+       kLogFormat + std::string("comparison = \"text\"\nrules = [\"id-atribute\"]\n"),
+       "6:10: unknown built-in rule 'id-atribute' (did you mean id-attribute?) (see mxdiff rules)"},
       {"BuiltInRulesOnBytes",
        kLogFormat + std::string("comparison = \"bytes\"\nrules = [\"id-attribute\"]\n"),
        "6:9: rules does not apply to comparison 'bytes'"},

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -317,7 +318,7 @@ TEST_F(CliReportFiles, AConsoleThatCannotBeWrittenStopsTheRunWithExitStatusTwo) 
     std::ostream out(&full);
     std::ostringstream err;
     mxcli::Console console{out, err};
-    console.whyOutFailed = [] { return "No space left on device"; };
+    console.outError = [] { return ENOSPC; };
     const int status = mxcli::runMxdiff({"verify", "-f", "text", "-j", jobs, "--summary", "../summary.xml",
                                          "--junit", "../junit.xml", "../suite"},
                                         m_catalogue, console);

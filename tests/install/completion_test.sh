@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash completion of mxdiff, asked as bash asks it, with the built
-# command: commands, options, format names (also after others in a list) and
-# the values of the options that take a fixed set.
+# command: commands, options, format names (also after others in a list, and
+# those of the configuration file that -C and --config name), the values of
+# the options that take a fixed set, and paths relative to the -C folder.
 # Usage: completion_test.sh COMPLETION_FILE MXDIFF_EXECUTABLE
 set -uo pipefail
 
@@ -10,7 +11,8 @@ source "$1"
 command=$2
 failures=0
 
-# Completes the words of `line` (its last word may be empty) and checks the candidates, sorted.
+# Completes the words of `line` (its last word may be empty; bash's "=" may
+# stand as a word of its own) and checks the candidates, sorted.
 expect() {
   local line=$1 expected=$2
   read -ra COMP_WORDS <<<"$line"
@@ -26,7 +28,12 @@ expect() {
   fi
 }
 
+expect "mxdiff " "--help --version config formats help report rules verify"
+expect "mxdiff r" "report rules"
+expect "mxdiff co" "config"
 expect "mxdiff ver" "verify"
+expect "mxdiff rules --c" "--config"
+expect "mxdiff config -" "--config --directory --help --version -C"
 expect "mxdiff --v" "--version"
 expect "mxdiff verify --ju" "--junit"
 expect "mxdiff verify --sh" "--shard"
@@ -42,5 +49,27 @@ expect "mxdiff verify --tests " ""
 # Every format the command lists is offered.
 formats=$("$command" formats | awk 'NR > 1 { print tolower($1) }' | sort | tr '\n' ' ' | sed 's/ $//')
 expect "mxdiff verify -f " "$formats"
+
+# Formats of the user's own, from the configuration file of the -C folder or
+# the one --config names (relative to -C, as the command reads it), and paths
+# relative to the -C folder.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/run/settings" "$work/suite"
+user_format() {
+  printf '[[formats]]\nname = "%s"\noutput-folder-type = "v5DebugLOG"\nfile-pattern = "*.log"\ncomparison = "bytes"\n' "$1"
+}
+user_format app-log >"$work/run/mxdiff.toml"
+user_format audit-trail >"$work/run/settings/other.toml"
+expect "mxdiff verify -f app" ""
+expect "mxdiff verify -C $work/run -f app" "app-log"
+expect "mxdiff verify --directory $work/run -f html,app" "html,app-log"
+expect "mxdiff verify -C$work/run -f app" "app-log"
+expect "mxdiff verify --directory=$work/run -f app" "app-log"
+expect "mxdiff verify -C $work/run --config settings/other.toml -f au" "audit-trail"
+expect "mxdiff verify -C $work/run --config = settings/other.toml -f au" "audit-trail"
+expect "mxdiff verify --config $work/run/settings/other.toml -f au" "audit-trail"
+expect "mxdiff verify -C $work/run --config settings/ot" "settings/other.toml"
+expect "mxdiff verify -C $work/run ../su" "../suite"
 
 exit $((failures > 0))

@@ -3,8 +3,9 @@
 # already holds (nothing is built), the package is unpacked into a temporary
 # root with dpkg -x, and the unpacked command verifies the demo suite with the
 # comparison scripts and schema it installed, finding the one known
-# regression. The man page reads with man -l, the completion lies where bash
-# looks for it, and pkg-config finds the headers and the library.
+# regression. The man page reads with man -l and names the README the package
+# holds, the completion lies where bash looks for it, and pkg-config finds the
+# headers and the library.
 # Usage: package_test.sh BUILD_FOLDER SOURCE_FOLDER; exit 77 (skipped) without dpkg or man.
 set -euo pipefail
 
@@ -91,6 +92,11 @@ synopsis=$(sed -n '/^SYNOPSIS/,/^DESCRIPTION/p' "$work/man.txt")
 for usage in 'mxdiff verify [options] TEST...' 'mxdiff report FOLDER RESULTS.json...' 'mxdiff formats'; do
   [[ $synopsis == *"$usage"* ]] || fail "the man page's synopsis lacks '$usage': $synopsis"
 done
+
+# The man page sends the reader to the README: the package holds it where the page says.
+[ -f "$root/usr/share/doc/mxdiff/README.md" ] || fail "the package holds no usr/share/doc/mxdiff/README.md"
+tr -s ' \n' ' ' <"$work/man.txt" | grep -qF '/usr/share/doc/mxdiff/README.md' ||
+  fail "the man page does not say where the README is"
 
 [ -f "$root/usr/share/bash-completion/completions/mxdiff" ] || fail "the package holds no bash completion"
 
