@@ -293,7 +293,7 @@ TEST(AreFilesIdentical, ComparesWholeContents) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.master) + " / " + c.actual);
     const std::unique_ptr<MxDiffResult> result =
-        MxDiffByteComparison::compareFiles(c.master, c.actual, nullptr);
+        FakeFileEngine::areFilesIdentical(c.master, c.actual, nullptr);
     RecordingListener listener;
     result->notifyListener(listener);
     std::string outcome = listener.calls.at(0).substr(0, listener.calls.at(0).find(':'));
@@ -308,15 +308,25 @@ TEST(AreFilesIdentical, ReadsAnOutputHeldInMemory) {
   TempWorkspace workspace;
   workspace.writeFile("m", std::string("a\0c", 3));
   std::stringstream same(std::string("a\0c", 3));
-  EXPECT_TRUE(MxDiffByteComparison::compareFiles("m", "a", &same)->isPassed());
+  EXPECT_TRUE(FakeFileEngine::areFilesIdentical("m", "a", &same)->isPassed());
   EXPECT_EQ(same.tellg(), 3);
   std::stringstream differs(std::string("a\0d", 3));
-  EXPECT_FALSE(MxDiffByteComparison::compareFiles("m", "a", &differs)->isPassed());
+  EXPECT_FALSE(FakeFileEngine::areFilesIdentical("m", "a", &differs)->isPassed());
   std::stringstream ignored("m");
   EXPECT_EQ(dynamic_cast<const MxDiffResultFailFileMissing&>(
-                *MxDiffByteComparison::compareFiles("gone", "a", &ignored))
+                *FakeFileEngine::areFilesIdentical("gone", "a", &ignored))
                 .getMissingFile(),
             "gone");
+}
+
+TEST(AreFilesIdentical, IsOfferedToCallersThatAreNoEngine) {
+  TempWorkspace workspace;
+  workspace.writeFile("m", "abc");
+  workspace.writeFile("a", "abd");
+  EXPECT_NE(
+      dynamic_cast<const MxDiffResultFailDiff*>(MxDiffByteComparison::compareFiles("m", "a", nullptr).get()),
+      nullptr);
+  EXPECT_TRUE(MxDiffByteComparison::compareFiles("m", "m", nullptr)->isPassed());
 }
 
 // A stream that measures more bytes than it delivers: the bytes it did not
@@ -328,14 +338,14 @@ TEST(AreFilesIdentical, AShortReadIsADifference) {
   ShortReadStreamBuf shortRead("ab", 4);
   std::iostream stream(&shortRead);
   g_fillNewArrays = true;
-  const std::unique_ptr<MxDiffResult> result = MxDiffByteComparison::compareFiles("m", "a", &stream);
+  const std::unique_ptr<MxDiffResult> result = FakeFileEngine::areFilesIdentical("m", "a", &stream);
   g_fillNewArrays = false;
   EXPECT_FALSE(result->isPassed());
   EXPECT_NE(dynamic_cast<const MxDiffResultFailDiff*>(result.get()), nullptr);
 
   ShortReadStreamBuf complete(master, 4);
   std::iostream completeStream(&complete);
-  EXPECT_TRUE(MxDiffByteComparison::compareFiles("m", "a", &completeStream)->isPassed());
+  EXPECT_TRUE(FakeFileEngine::areFilesIdentical("m", "a", &completeStream)->isPassed());
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 
 namespace {
 
-// Callers say get() where they use the stream.
+// Callers say get() or cast where they use the stream, and test the handle
+// itself for an open file; nothing converts implicitly.
 static_assert(!std::is_convertible_v<MxFileHandle, std::FILE*>);
+static_assert(!std::is_convertible_v<MxFileHandle, bool>);
+static_assert(std::is_constructible_v<std::FILE*, const MxFileHandle&>);
+static_assert(std::is_constructible_v<bool, const MxFileHandle&>);
 static_assert(std::is_nothrow_destructible_v<MxFileHandle> && !std::is_copy_constructible_v<MxFileHandle>);
 
 TEST(MxFileHandle, OpensOnlyWithPathAndMode) {
@@ -23,6 +27,18 @@ TEST(MxFileHandle, OpensOnlyWithPathAndMode) {
   EXPECT_EQ(MxFileHandle("a.txt", nullptr).get(), nullptr);
   EXPECT_EQ(MxFileHandle("missing.txt", "r").get(), nullptr);
   EXPECT_EQ(MxFileHandle(static_cast<std::FILE*>(nullptr)).get(), nullptr);
+}
+
+TEST(MxFileHandle, ItsStreamTellsWhetherTheFileIsOpen) {
+  TempWorkspace workspace;
+  workspace.writeFile("a.txt", "abc");
+  const MxFileHandle open("a.txt", "r");
+  const MxFileHandle missing("missing.txt", "r");
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(static_cast<std::FILE*>(open), open.get());
+  EXPECT_EQ(static_cast<std::FILE*>(missing), nullptr);
+  EXPECT_EQ(std::fgetc(static_cast<std::FILE*>(open)), 'a');
 }
 
 TEST(MxFileHandle, AdoptsMovesAndClosesItsStream) {

@@ -3,13 +3,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 
 #include "mxdiff/mxdiff.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempWorkspace.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -148,16 +151,6 @@ TEST_F(TextComparison, WritesCleansedTextsWhenAsked) {
 
   result = MxDiffLib::textFileComparison("m.html", "out/a.html", m_htmlRules, false, "<b>y</b>");
   EXPECT_FALSE(result->isPassed());
-  // A cleansed file that cannot be written is an error naming it, not a silent gap.
-  std::unique_ptr<char[]> master = buffer("a");
-  std::unique_ptr<char[]> current = buffer("a");
-  try {
-    MxDiffLib::textBufferComparison("m.html", "no/such/folder/a.html", master, current, {}, true);
-    ADD_FAILURE() << "no error";
-  } catch (const KELAssertError& error) {
-    EXPECT_STREQ(error.what(), "cannot write 'no/such/folder/a.html.cleansed': No such file or directory");
-  }
-  EXPECT_EQ(workspace.readFile("m.html.cleansed"), "a");
 
   // A link planted where a cleansed text goes is replaced, never written through.
   workspace.writeFile("precious.txt", "precious");
@@ -167,6 +160,72 @@ TEST_F(TextComparison, WritesCleansedTextsWhenAsked) {
   EXPECT_EQ(workspace.readFile("precious.txt"), "precious");
   EXPECT_EQ(workspace.readFile("out/a.html.cleansed"), "<b>x</b>");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("out/a.html.cleansed")));
+}
+
+/// Compares two texts that differ after cleansing, asking for the cleansed
+/// texts beside "m.html" and `actualName`: the result's kind and its two
+/// normalized texts.
+std::string compareWritingCleansed(const MxDiffNormalizationPatternList& rules,
+                                   const std::string& actualName) {
+  std::unique_ptr<char[]> master = buffer("<b id=\"a\">x</b>");
+  std::unique_ptr<char[]> current = buffer("<b>y</b>");
+  const std::unique_ptr<MxDiffResult> result =
+      MxDiffLib::textBufferComparison("m.html", actualName, master, current, rules, true);
+  const auto* normalized = dynamic_cast<const MxDiffResultFailDiffNormalized*>(result.get());
+  if (!normalized) return "not a normalized difference";
+  return std::string("differs after normalization: ") + normalized->getNormalizedMaster() + " / " +
+         normalized->getNormalizedActual();
+}
+
+const char* const kCleansedResult = "differs after normalization: <b>x</b> / <b>y</b>";
+
+// A cleansed text that cannot be written is skipped: the comparison's result
+// stands, the other cleansed text is written, and nothing is left half-written.
+TEST_F(TextComparison, ACleansedTextThatCannotBeWrittenIsSkipped) {
+  TempWorkspace workspace;
+  std::filesystem::create_directories("out/folder.html.cleansed");
+  const struct {
+    const char* fault;
+    const char* actualName;
+  } cases[] = {
+      {"its folder is missing", "no/such/folder/a.html"},
+      {"a folder stands at its name", "out/folder.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::filesystem::remove("m.html.cleansed");
+    EXPECT_EQ(compareWritingCleansed(m_htmlRules, c.actualName), kCleansedResult);
+    EXPECT_EQ(workspace.readFile("m.html.cleansed"), "<b>x</b>");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("out/folder.html.cleansed"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"), {}), 1) << "a temporary file was left";
+}
+
+TEST_F(TextComparison, ACleansedTextInAFolderClosedToTheProcessIsSkipped) {
+  TempWorkspace workspace;
+  namespace fs = std::filesystem;
+  fs::permissions(fs::path(workspace.path()).parent_path(),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(workspace.path(), fs::perms::all);
+  fs::create_directory("closed");
+  fs::permissions("closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+  const MxDiffNormalizationPatternList& rules = m_htmlRules;
+  EXPECT_EQ(runUnprivileged([&] { return compareWritingCleansed(rules, "closed/a.html"); }), kCleansedResult);
+  EXPECT_EQ(workspace.readFile("m.html.cleansed"), "<b>x</b>");
+  EXPECT_TRUE(fs::is_empty("closed"));
+}
+
+TEST_F(TextComparison, ACleansedTextOnAFullDiskIsSkipped) {
+  TempWorkspace workspace;
+  const SmallFileSystem disk("full", 4);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  disk.fill(0);
+  EXPECT_EQ(compareWritingCleansed(m_htmlRules, "full/a.html"), kCleansedResult);
+  EXPECT_EQ(workspace.readFile("m.html.cleansed"), "<b>x</b>");
+  EXPECT_FALSE(std::filesystem::exists("full/a.html.cleansed"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("full"), {}), 1) << "a temporary file was left";
 }
 
 TEST_F(TextComparison, FileComparisonReportsMissingFiles) {
@@ -378,9 +437,8 @@ TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
       {"f.txt", "utf-8", nullptr, "KEL_ASSERT(str);"},
       {"f.txt", nullptr, "x", "KEL_ASSERT(encoding);"},
       {nullptr, "utf-8", "x", "KEL_ASSERT(fname);"},
-      {"no/such/folder/f.txt", "utf-8", "x",
-       "cannot write 'no/such/folder/f.txt': No such file or directory"},
-      {"a-folder", "utf-8", "x", "cannot write 'a-folder': Is a directory"},
+      {"no/such/folder/f.txt", "utf-8", "x", "KEL_ASSERT(bFileOpened);"},
+      {"a-folder", "utf-8", "x", "KEL_ASSERT(bFileOpened);"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -391,6 +449,49 @@ TEST(MxDiffLibWriteEncodedString, FailsOnBadArgumentsAndUnwritableFiles) {
       EXPECT_STREQ(error.what(), c.message);
     }
   }
+}
+
+/// The message writeEncodedStringToFile raises for "x" written to `fname`,
+/// through either overload when they agree.
+std::string writeEncodedFailure(const char* fname) {
+  std::string messages[2];
+  try {
+    MxDiffLib::writeEncodedStringToFile(fname, "utf-8", "x");
+    messages[0] = "no error";
+  } catch (const KELAssertError& error) {
+    messages[0] = error.what();
+  }
+  try {
+    MxDiffLib::writeEncodedStringToFile(fname, "utf-8", "x", 1);
+    messages[1] = "no error";
+  } catch (const KELAssertError& error) {
+    messages[1] = error.what();
+  }
+  return messages[0] == messages[1] ? messages[0] : messages[0] + " | " + messages[1];
+}
+
+TEST(MxDiffLibWriteEncodedString, AFolderClosedToTheProcessCannotBeOpened) {
+  TempWorkspace workspace;
+  namespace fs = std::filesystem;
+  fs::permissions(fs::path(workspace.path()).parent_path(),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory("closed");
+  fs::permissions("closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+  EXPECT_EQ(runUnprivileged([] { return writeEncodedFailure("closed/f.txt"); }), "KEL_ASSERT(bFileOpened);");
+  EXPECT_TRUE(fs::is_empty("closed"));
+}
+
+// Once the file is open, a failure names the file and says why.
+TEST(MxDiffLibWriteEncodedString, AFullDiskIsNamedWithItsReason) {
+  TempWorkspace workspace;
+  const SmallFileSystem disk("full", 4);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  workspace.writeFile("full/f.txt", "older contents");
+  disk.fill(0);
+  EXPECT_EQ(writeEncodedFailure("full/f.txt"), "cannot write 'full/f.txt': No space left on device");
+  EXPECT_EQ(workspace.readFile("full/f.txt"), "older contents");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ set(MXDIFF_PUBLIC_HEADERS
   engine/MxDiffEngine.h
   engine/MxDiffEngineRegistry.h
   engine/MxDiffFileEngine.h
+  engine/MxDiffInputFileCheck.h
   engine/MxDiffListener.h
   engine/MxDiffReportLayout.h
   engine/MxDiffResult.h
@@ -108,6 +109,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/KELThreadGuard.h
   platform/KELThrowable.h
   platform/KELUtMemory.h
+  platform/MxByteIdentity.h
   platform/MxConsoleText.h
   platform/MxDirectoryCache.h
   platform/MxDirectoryListing.h
@@ -136,6 +138,7 @@ set(MXDIFF_SOURCES
   engine/MxDiffEngine.cpp
   engine/MxDiffEngineRegistry.cpp
   engine/MxDiffFileEngine.cpp
+  engine/MxDiffInputFileCheck.cpp
   engine/MxDiffListener.cpp
   engine/MxDiffReportLayout.cpp
   engine/MxDiffResult.cpp
@@ -220,6 +223,7 @@ set(MXDIFF_SOURCES
   platform/KELThreadCriticalSection.cpp
   platform/KELThrowable.cpp
   platform/KELUtMemory.cpp
+  platform/MxByteIdentity.cpp
   platform/MxConsoleText.cpp
   platform/MxDirectoryCache.cpp
   platform/MxDirectoryListing.cpp

@@ -1,10 +1,9 @@
 #include "support/FakeFileEngine.h"
 
-#include "mxdiff/compare/MxDiffByteComparison.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 
 FakeFileEngine::FakeFileEngine(const char* subFolder)
-    : MxDiffFileEngine(subFolder), comparison(&MxDiffByteComparison::compareFiles) {}
+    : MxDiffFileEngine(subFolder), comparison(&MxDiffFileEngine::areFilesIdentical) {}
 
 std::string FakeFileEngine::getOutputDirectoryTypeName() const { return "v5DebugNAO"; }
 

@@ -25,6 +25,7 @@ class FakeFileEngine : public MxDiffFileEngine {
   std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
                                             std::stringstream* actualStream) override;
 
+  using MxDiffFileEngine::areFilesIdentical;
   using MxDiffFileEngine::doesFileExist;
   using MxDiffFileEngine::getActualFile;
   using MxDiffFileEngine::getMasterAndOutputFoldersSuffix;
@@ -36,7 +37,7 @@ class FakeFileEngine : public MxDiffFileEngine {
   /// The base class's own glob body (pattern "*.pdf").
   std::string getBaseGlobExpression(const std::string& testName) const;
 
-  /// Used by performDiff; byte identity (MxDiffByteComparison) until a test replaces it.
+  /// Used by performDiff; byte identity (areFilesIdentical) until a test replaces it.
   Comparison comparison;
   /// One entry per performDiff call: "master -> actual" plus " (memory)" when a stream was given.
   std::vector<std::string> diffCalls;

@@ -11,9 +11,9 @@
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/detail/MxDiffCleanser.h"
 #include "mxdiff/detail/MxDiffVmdStatistics.h"
+#include "mxdiff/engine/MxDiffInputFileCheck.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
-#include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
 #include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/KELAssert.h"
@@ -26,8 +26,10 @@
 
 namespace {
 
+// A cleansed text is a help for reading a failure, not part of the outcome: one
+// that cannot be written is skipped, and the comparison's result stands.
 void writeCleansedFile(const std::string& name, const char* text, std::size_t length) {
-  KELFileReplacement::writeOrRaise(name + ".cleansed", text, length);
+  static_cast<void>(KELFileReplacement::write(name + ".cleansed", text, length));
 }
 
 // ICU's regular expressions count in 32-bit lengths; a UTF-8 text of at most
@@ -135,15 +137,7 @@ std::unique_ptr<MxDiffResult> MxDiffLib::checkOpenFiles(const std::string& maste
 std::unique_ptr<MxDiffResult> MxDiffLib::checkInputFile(const std::string& masterName,
                                                         const std::string& actualName,
                                                         const MxInputFile& file) {
-  switch (file.getState()) {
-    case MxInputFile::READABLE:
-      return nullptr;
-    case MxInputFile::MISSING:
-      return std::make_unique<MxDiffResultFailFileMissing>(masterName, actualName, file.getPath());
-    case MxInputFile::UNREADABLE:
-      break;
-  }
-  return std::make_unique<MxDiffResultFailError>(masterName, actualName, file.getProblem());
+  return MxDiffInputFileCheck::resultFor(masterName, actualName, file);
 }
 
 std::unique_ptr<MxDiffResult> MxDiffLib::readTextFile(const std::string& masterName,
@@ -248,7 +242,14 @@ void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding
 
 void MxDiffLib::writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
                                          std::size_t length) {
-  MxEncodedFileWriter::write(fname, encoding, str, length);
+  KEL_ASSERT(str);
+  KEL_ASSERT(encoding);
+  KEL_ASSERT(fname);
+  const std::string bytes = MxEncodedFileWriter::encode(encoding, str, length);
+  const KELFileReplacement::Outcome outcome = KELFileReplacement::replace(fname, bytes.data(), bytes.size());
+  const bool bFileOpened = !outcome.failedToOpen;
+  KEL_ASSERT(bFileOpened);
+  KEL_ASSERT_NAMED(outcome.error == 0, KELFileReplacement::describeFailure(fname, outcome.error));
 }
 
 std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterName,

@@ -86,8 +86,9 @@ class MXDIFF_API MxDiffLib {
   /// Cleanses and compares two texts; with `writeCleansedFiles`, also writes
   /// the cleansed texts to masterName + ".cleansed" and actualName +
   /// ".cleansed" (as KELFileReplacement does: a link there is replaced, never
-  /// followed); raises KELAssertError naming the file and the reason when one
-  /// cannot be written. A normalized failure takes over both buffers.
+  /// followed). A cleansed text that cannot be written is skipped: the result
+  /// is the comparison's all the same, and a caller that needs the files
+  /// looks for them. A normalized failure takes over both buffers.
   static std::unique_ptr<MxDiffResult> textBufferComparison(const std::string& masterName,
                                                             const std::string& actualName,
                                                             std::unique_ptr<char[]>& masterBuffer,
@@ -123,9 +124,7 @@ class MXDIFF_API MxDiffLib {
                                                               unsigned int diffPosition, bool normalized);
   /// Writes the NUL-terminated `str` (read in the platform default encoding)
   /// to the file `fname` in `encoding`, replacing the file. An empty `str`
-  /// leaves the file untouched. The file is replaced as KELFileReplacement
-  /// does (a link there is replaced, never followed). Raises KELAssertError
-  /// naming the file and the reason when it cannot be written completely.
+  /// leaves the file untouched. Otherwise as the overload below.
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str);
   /// Writes the `length` bytes at `str` (read in the platform default
   /// encoding; NUL bytes are characters like any other) to the file `fname`
@@ -134,8 +133,10 @@ class MXDIFF_API MxDiffLib {
   /// back unchanged to a byte-oriented encoding, so a text written in the
   /// platform default encoding is saved byte for byte. The file is replaced
   /// as KELFileReplacement does (a link there is replaced, never followed).
-  /// Raises KELAssertError naming the file and the reason when it cannot be
-  /// written completely.
+  /// Raises KELAssertError "KEL_ASSERT(bFileOpened);" when the file cannot be
+  /// opened for writing (its folder is missing or closed to the process, a
+  /// folder stands at its name), and one naming the file and the reason when
+  /// it was opened but could not be written completely (a full disk).
   static void writeEncodedStringToFile(const char* fname, const char* encoding, const char* str,
                                        std::size_t length);
 

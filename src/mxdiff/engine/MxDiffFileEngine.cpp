@@ -7,11 +7,15 @@
 #include <cstring>
 #include <sstream>
 
+#include "mxdiff/engine/MxDiffInputFileCheck.h"
+#include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
+#include "mxdiff/engine/MxDiffResultPass.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFileReplacement.h"
 #include "mxdiff/platform/KELFmDir.h"
+#include "mxdiff/platform/MxByteIdentity.h"
 #include "mxdiff/platform/MxDirectoryCache.h"
 #include "mxdiff/platform/MxEncodedFileWriter.h"
 #include "mxdiff/platform/MxGlob.h"
@@ -216,4 +220,40 @@ void MxDiffFileEngine::compareMaster(const std::string& masterFile, const MxDiff
 
 void MxDiffFileEngine::notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const {
   std::for_each(listeners.begin(), listeners.end(), Notifier(result));
+}
+
+std::unique_ptr<MxDiffResult> MxDiffFileEngine::areFilesIdentical(const std::string& masterFile,
+                                                                  const std::string& actualFile,
+                                                                  std::iostream* actualStream) {
+  MxInputFile master(masterFile);
+  if (std::unique_ptr<MxDiffResult> unread =
+          MxDiffInputFileCheck::resultFor(masterFile, actualFile, master)) {
+    return unread;
+  }
+  MxByteIdentity::Outcome outcome = MxByteIdentity::DIFFERENT;
+  if (actualStream) {
+    outcome = MxByteIdentity::compare(master, *actualStream);
+    if (outcome == MxByteIdentity::ACTUAL_UNREAD) {
+      return std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
+    }
+  } else {
+    MxInputFile actual(actualFile);
+    if (std::unique_ptr<MxDiffResult> unread =
+            MxDiffInputFileCheck::resultFor(masterFile, actualFile, actual)) {
+      return unread;
+    }
+    outcome = MxByteIdentity::compare(master, actual);
+    if (outcome == MxByteIdentity::ACTUAL_UNREAD)
+      return MxDiffInputFileCheck::resultFor(masterFile, actualFile, actual);
+  }
+  switch (outcome) {
+    case MxByteIdentity::IDENTICAL:
+      return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
+    case MxByteIdentity::MASTER_UNREAD:
+      return MxDiffInputFileCheck::resultFor(masterFile, actualFile, master);
+    case MxByteIdentity::DIFFERENT:
+    case MxByteIdentity::ACTUAL_UNREAD:
+      break;
+  }
+  return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile);
 }

@@ -92,6 +92,17 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
   /// Delivers `result` to every listener in set order.
   void notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const;
 
+  /// Byte identity, the whole comparison of engines whose outputs must not
+  /// change at all: compares the master file with the actual output
+  /// (`actualStream`, read from its start, when not null; else the file
+  /// `actualFile`), a chunk at a time. A pass when both hold the same bytes,
+  /// contents differ when they do not; a master or actual file that does not
+  /// exist gives a file-missing result naming it (the master is looked at
+  /// first), one that cannot be read an error result saying why. Never null.
+  static std::unique_ptr<MxDiffResult> areFilesIdentical(const std::string& masterFile,
+                                                         const std::string& actualFile,
+                                                         std::iostream* actualStream);
+
  private:
   std::string m_subFolder;
   std::string m_masterAndOutputFoldersSuffix;

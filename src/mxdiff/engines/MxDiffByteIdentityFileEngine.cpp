@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "mxdiff/compare/MxDiffByteComparison.h"
 #include "mxdiff/engine/MxDiffResult.h"
 
 MxDiffByteIdentityFileEngine::MxDiffByteIdentityFileEngine(const char* subFolder,
@@ -14,5 +13,5 @@ MxDiffByteIdentityFileEngine::~MxDiffByteIdentityFileEngine() = default;
 std::unique_ptr<MxDiffResult> MxDiffByteIdentityFileEngine::compare(const std::string& masterFile,
                                                                     const std::string& actualFile,
                                                                     std::stringstream* actualStream) {
-  return MxDiffByteComparison::compareFiles(masterFile, actualFile, actualStream);
+  return areFilesIdentical(masterFile, actualFile, actualStream);
 }

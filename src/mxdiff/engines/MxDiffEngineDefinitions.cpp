@@ -72,6 +72,7 @@ const MxDiffEngineDefinition D::pagedLayoutDataXmlPng = {"v5DebugPagedDataXML", 
 const MxDiffEngineDefinition D::rawXmlPng             = {"v5DebugRawXml",             "/",                    "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::xhtmlPng              = {"v5DebugXHTML",              "/",                    "*.png",     kMemoryOrDisk, kNoPatterns};
 const MxDiffEngineDefinition D::htmlPng               = {"v5DebugHTML",               "/",                    "*.png",     kMemoryOrDisk, kNoPatterns};
+const MxDiffEngineDefinition D::ownPng                = {"",                          "/",                    "*.png",     kMemoryOrDisk, kNoPatterns};
 
 const MxDiffEngineDefinition D::pdf                   = {"v5DebugPDF",                "/PDF/",                "*.pdf",     kDisk,         kNoPatterns};
 const MxDiffEngineDefinition D::xlsx                  = {"v5DebugXLS2007",            "/XLS2007{suffix}/",    "*.xlsx",    kDisk,         kNoPatterns};

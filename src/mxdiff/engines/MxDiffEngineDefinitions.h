@@ -38,6 +38,8 @@ struct MXDIFF_API MxDiffEngineDefinitions {
   static const MxDiffEngineDefinition rawXmlPng;
   static const MxDiffEngineDefinition xhtmlPng;
   static const MxDiffEngineDefinition htmlPng;
+  /// Of an image engine a caller derives, which names its own output folder type.
+  static const MxDiffEngineDefinition ownPng;
 
   // External comparison scripts (MxDiffScriptFileEngine)
   static const MxDiffEngineDefinition pdf;

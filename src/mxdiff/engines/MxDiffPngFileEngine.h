@@ -9,5 +9,9 @@ class MXDIFF_API MxDiffPngFileEngine : public MxDiffByteIdentityFileEngine {
   ~MxDiffPngFileEngine() override;
 
  protected:
+  /// For an image engine of the caller's, which gives its output folder type
+  /// name (getOutputDirectoryTypeName) and, unless its masters lie in the
+  /// masters folder itself as <report name>*.png, its glob.
+  explicit MxDiffPngFileEngine(const char* subFolder);
   MxDiffPngFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition);
 };

@@ -39,6 +39,11 @@ int writeAll(int descriptor, const char* bytes, std::size_t size) {
 
 int KELFileReplacement::write(const std::string& path, const char* bytes, std::size_t size,
                               Durability durability) {
+  return replace(path, bytes, size, durability).error;
+}
+
+KELFileReplacement::Outcome KELFileReplacement::replace(const std::string& path, const char* bytes,
+                                                        std::size_t size, Durability durability) {
   struct stat existing {};
   const bool keepMode = lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   std::string temporary;
@@ -47,17 +52,18 @@ int KELFileReplacement::write(const std::string& path, const char* bytes, std::s
   for (int attempt = 0; descriptor < 0 && attempt < 16; ++attempt) {
     temporary = temporaryNameBeside(path);
     descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return errno;
+    if (descriptor < 0 && errno != EEXIST) return {errno, true};
   }
-  if (descriptor < 0) return EEXIST;
+  if (descriptor < 0) return {EEXIST, true};
 
   int failure = writeAll(descriptor, bytes, size);
   if (failure == 0 && keepMode && fchmod(descriptor, existing.st_mode & 07777) != 0) failure = errno;
   if (failure == 0 && durability == Durability::Synced && fsync(descriptor) != 0) failure = errno;
   if (close(descriptor) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+  const bool written = failure == 0;
+  if (written && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
   if (failure != 0) unlink(temporary.c_str());
-  return failure;
+  return {failure, written && failure != 0};
 }
 
 std::string KELFileReplacement::describeFailure(const std::string& path, int error) {

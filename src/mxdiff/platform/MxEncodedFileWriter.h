@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "mxdiff/mxdiff_export.h"
 
@@ -17,4 +18,7 @@ class MXDIFF_API MxEncodedFileWriter {
   /// Raises KELAssertError naming the file and the reason when it cannot be
   /// written completely.
   static void write(const char* path, const char* encoding, const char* text, std::size_t length);
+  /// The `length` bytes at `text` (in the platform default encoding) in
+  /// `encoding`, as write() stores them.
+  static std::string encode(const char* encoding, const char* text, std::size_t length);
 };
