@@ -16,9 +16,11 @@ class ConfigurationFile {
 
   /// Reads and checks `path`. Throws a set-up StartupError "FILE:LINE:COLUMN:
   /// what is wrong" for a syntax error, an unknown key, a value of the wrong
-  /// type or range, a rule whose regular expression ICU refuses, a rule name
-  /// used twice, and a format name that `catalogue` does not hold; and
-  /// "cannot read configuration file ..." for a file that cannot be read.
+  /// type or range, a rule whose regular expression ICU refuses (with ICU's
+  /// error and place), a rule name used twice, and a format name that
+  /// `catalogue` does not hold, naming the nearest known name where one is
+  /// near; and "cannot read configuration file ..." for a file that cannot be
+  /// read. The configuration keeps the absolute path it was read from.
   static Configuration read(const std::string& path, const FormatCatalogue& catalogue);
 
   /// `configuration` as a TOML document that read() gives back.
