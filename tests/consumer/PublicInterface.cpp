@@ -39,6 +39,22 @@ class EveryKindListener : public MxDiffListener {
   int heard = 0;
 };
 
+// A result kind and an engine of the caller's, on the bare interfaces.
+class CallersResult : public MxDiffResult {
+ public:
+  CallersResult() : MxDiffResult("master", "actual") {}
+  void notifyListener(MxDiffListener& listener) const override { listener.comparisonNotification(*this); }
+  bool isPassed() const override { return true; }
+};
+
+class CallersEngine : public MxDiffEngine {
+ public:
+  void verifyOutput(const MxDiffListenerSet& listeners, const char*, MxTestInfo*) override {
+    const CallersResult result;
+    for (MxDiffListener* listener : listeners) result.notifyListener(*listener);
+  }
+};
+
 // An engine of the caller's on the file-engine base: the layout operations,
 // the driver's operations and byte identity are all within its reach.
 class CallersFileEngine : public MxDiffFileEngine {
@@ -135,6 +151,7 @@ void nameTheResultsAndTheRegistry() {
                     std::strlen(normalized.getNormalizedActual()) + normalized.getDiffPosition() +
                     missing.getMissingFile().size());
 
+  verifyWith(std::make_unique<CallersEngine>());
   CallersFileEngine fileEngine(nullptr);
   fileEngine.setMasterAndOutputFoldersSuffix("_fr");
   fileEngine.nameTheBaseOperations(MxDiffListenerSet{&listener}, pass);
@@ -208,7 +225,8 @@ void nameTheEngines() {
   verifyWith(std::make_unique<MxDiffXlsFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffXlwaFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffPrpFileEngine>(nullptr, "v5DebugPRP", "prp"));
-  verifyWith(std::make_unique<CallersTextEngine>("batch1"));
+  CallersTextEngine textEngine("batch1");
+  static_cast<void>(textEngine.performDiff("m", "a", nullptr));
   MxDiffNormalizationPatternList naoPatterns;
   MxDiffNaoFileEngine::getNormalizationPatterns(naoPatterns);
   // XML engines that parse their outputs first
