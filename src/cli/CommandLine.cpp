@@ -91,10 +91,11 @@ void setScriptTimeout(VerifyOptions& options, const std::string& value) {
                      "'");
 }
 
-void setNewOutputs(VerifyOptions& options, const std::string& value) {
+/// The policy that `value` of `option` names.
+NewOutputPolicy policyOf(const char* option, const std::string& value) {
   const std::optional<NewOutputPolicy> policy = newOutputPolicyNamed(value);
-  if (!policy) throw usageError("--new-outputs needs fail, warn or ignore, not '" + value + "'");
-  options.newOutputs = *policy;
+  if (!policy) throw usageError(std::string(option) + " needs fail, warn or ignore, not '" + value + "'");
+  return *policy;
 }
 
 void setColour(VerifyOptions& options, const std::string& value) {
@@ -140,7 +141,10 @@ const OptionSpec kVerifyOptions[] = {
     {"script-timeout", 0, true, false, setScriptTimeout},
     {"jobs", 'j', true, false, setJobs},
     {"shard", 0, true, false, setShard},
-    {"new-outputs", 0, true, false, setNewOutputs},
+    {"new-outputs", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.newOutputs = policyOf("--new-outputs", v); }},
+    {"unread-masters", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.unreadMasters = policyOf("--unread-masters", v); }},
     {"quiet", 'q', false, false, [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
     {"color", 0, true, false, setColour},
 };

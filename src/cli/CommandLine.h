@@ -38,6 +38,8 @@ struct VerifyOptions {
   std::vector<std::string> tests;     ///< test files and folders, as given
   /// --new-outputs: what becomes of outputs that no master checks
   NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
+  /// --unread-masters: what becomes of masters that no selected format reads
+  UnreadMasterPolicy unreadMasters = UnreadMasterPolicy::Warn;
   bool quiet = false;                    ///< --quiet: no PASS lines, the failures listed again at the end
   ColourMode colour = ColourMode::Auto;  ///< --color
 };
@@ -59,7 +61,7 @@ struct CommandLine {
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option
   /// value given to a flag, a bad number of processes, shard or time limit, a policy
-  /// for new outputs other than fail, warn and ignore, a colour mode other than
+  /// for new outputs or unread masters other than fail, warn and ignore, a colour mode other than
   /// auto, always and never, --accept-only or --dry-run without --accept, a
   /// verify command without tests and a report command without a folder and
   /// a results file. The formats, rules and config commands take -C and

@@ -77,6 +77,7 @@ struct Configuration {
   std::optional<std::size_t> jobs;
   std::optional<std::chrono::seconds> scriptTimeout;
   std::optional<NewOutputPolicy> newOutputs;
+  std::optional<UnreadMasterPolicy> unreadMasters;
   std::optional<std::vector<std::string>> formats;
   ToleranceSetting tolerances;
   std::vector<FormatSetting> userFormats;

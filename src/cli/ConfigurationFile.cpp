@@ -289,7 +289,8 @@ class Reader {
   }
 
   void readDefaults(const toml::table& defaults, Configuration& configuration) const {
-    checkKeys(defaults, {"python", "jobs", "script-timeout", "new-outputs", "formats"}, "[defaults]");
+    checkKeys(defaults, {"python", "jobs", "script-timeout", "new-outputs", "unread-masters", "formats"},
+              "[defaults]");
     if (const toml::node* python = defaults.get("python")) configuration.python = string(*python, "python");
     if (const toml::node* jobs = defaults.get("jobs")) {
       configuration.jobs = static_cast<std::size_t>(integer(*jobs, "jobs", kMaxJobs));
@@ -297,15 +298,22 @@ class Reader {
     if (const toml::node* timeout = defaults.get("script-timeout")) {
       configuration.scriptTimeout = std::chrono::seconds(integer(*timeout, "script-timeout", 999999999));
     }
-    if (const toml::node* policy = defaults.get("new-outputs")) {
-      const std::string value = string(*policy, "new-outputs");
-      configuration.newOutputs = newOutputPolicyNamed(value);
-      if (!configuration.newOutputs) {
-        throw failure(policy->source(), "new-outputs must be \"fail\", \"warn\" or \"ignore\", not \"" +
-                                            value + "\"" + meant(value, {"fail", "warn", "ignore"}));
-      }
-    }
+    configuration.newOutputs = policy(defaults, "new-outputs");
+    configuration.unreadMasters = policy(defaults, "unread-masters");
     if (const toml::node* names = defaults.get("formats")) configuration.formats = formats(*names, "formats");
+  }
+
+  /// The policy that the key `key` of `defaults` names, if it is there.
+  std::optional<NewOutputPolicy> policy(const toml::table& defaults, const char* key) const {
+    const toml::node* node = defaults.get(key);
+    if (!node) return std::nullopt;
+    const std::string value = string(*node, key);
+    const std::optional<NewOutputPolicy> named = newOutputPolicyNamed(value);
+    if (!named) {
+      throw failure(node->source(), std::string(key) + " must be \"fail\", \"warn\" or \"ignore\", not \"" +
+                                        value + "\"" + meant(value, {"fail", "warn", "ignore"}));
+    }
+    return named;
   }
 
   RuleSetting readRule(const toml::table& rule) {
@@ -401,6 +409,7 @@ std::string ConfigurationFile::write(const Configuration& configuration) {
   if (configuration.scriptTimeout)
     defaults.insert("script-timeout", static_cast<std::int64_t>(configuration.scriptTimeout->count()));
   if (configuration.newOutputs) defaults.insert("new-outputs", nameOf(*configuration.newOutputs));
+  if (configuration.unreadMasters) defaults.insert("unread-masters", nameOf(*configuration.unreadMasters));
   if (configuration.formats) defaults.insert("formats", arrayOf(*configuration.formats));
   if (!defaults.empty()) document.insert("defaults", std::move(defaults));
   toml::table tolerances;

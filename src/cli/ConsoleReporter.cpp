@@ -95,6 +95,28 @@ void ConsoleReporter::reportNewOutput(const ResultRecord& output) {
   if (counted) keepFailure(line);
 }
 
+void ConsoleReporter::reportUnread(const UnreadMasters& unread, UnreadMasterPolicy policy) {
+  clearProgress();
+  const bool counted = policy == UnreadMasterPolicy::Fail;
+  m_unread += unread.masters.size();
+  for (const UnreadMaster& master : unread.masters) {
+    const std::string line = coloured("UNREAD", counted ? kRed : kYellow) + "  " +
+                             shownOnConsole(master.master) + ": no selected format reads it";
+    if (counted) {
+      ++m_failed;
+      keepFailure(line);
+    } else if (m_style.quiet) {
+      continue;
+    }
+    m_out << line << '\n';
+  }
+  if (m_style.quiet) return;
+  if (unread.ofFormatsLeftOut > 0)
+    m_out << "NOTE  masters of formats left out with -f, not verified: " << unread.ofFormatsLeftOut << '\n';
+  if (unread.otherFiles > 0)
+    m_out << "NOTE  other files in the masters folders, which no format reads: " << unread.otherFiles << '\n';
+}
+
 void ConsoleReporter::reportError(const std::string& test, const ResultRecord& error) {
   ++m_failed;
   // Keep the order of the two streams when both go to one place.
@@ -123,7 +145,9 @@ void ConsoleReporter::finish() {
     m_out << "\nFailures:\n";
     for (const std::string& line : m_failures) m_out << "  " << line << '\n';
   }
-  m_out << m_passed << " passed, " << m_failed << " failed\n" << std::flush;
+  m_out << m_passed << " passed, " << m_failed << " failed";
+  if (m_unread > 0) m_out << ", " << m_unread << " unread";
+  m_out << '\n' << std::flush;
 }
 
 }  // namespace mxcli

@@ -7,6 +7,7 @@
 
 #include "cli/NewOutputPolicy.h"
 #include "cli/ResultRecord.h"
+#include "cli/UnreadMasters.h"
 
 namespace mxcli {
 
@@ -24,8 +25,9 @@ struct ConsoleStyle {
 /// Prints one line per result on standard output (with an excerpt of both
 /// normalized texts under a failure after normalization), a warning line for a
 /// test without masters, library errors on standard error, a progress line
-/// while a terminal waits, and the closing count. Quiet, it leaves out the
-/// PASS and WARN lines and lists every failure again before the count.
+/// while a terminal waits, the masters no selected format reads, and the
+/// closing count. Quiet, it leaves out the PASS, WARN and NOTE lines and the
+/// unread masters that do not count, and lists every failure again before the count.
 class ConsoleReporter {
  public:
   /// Columns the excerpt of a normalized difference may take after its label.
@@ -38,7 +40,11 @@ class ConsoleReporter {
   /// Shows that test `number` of `count` is being verified (terminal only).
   void startTest(std::size_t number, std::size_t count, const std::string& test);
   void reportTest(const TestOutcome& outcome);
-  /// Prints "N passed, M failed", after the failures again when quiet.
+  /// Prints a line per unread master, counted as a failure under
+  /// UnreadMasterPolicy::Fail only, and the count of the other files.
+  void reportUnread(const UnreadMasters& unread, UnreadMasterPolicy policy);
+  /// Prints "N passed, M failed" (", U unread" when masters were unread),
+  /// after the failures again when quiet.
   void finish();
 
   std::size_t passed() const { return m_passed; }
@@ -61,6 +67,7 @@ class ConsoleReporter {
   bool m_progressShown = false;
   std::size_t m_passed = 0;
   std::size_t m_failed = 0;
+  std::size_t m_unread = 0;
   std::vector<std::string> m_failures;  // their first lines, for the list at the end
 };
 

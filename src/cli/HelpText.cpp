@@ -86,6 +86,12 @@ Options of verify:
                         an output that a report's master pattern matches but
                         that no master checks is a failure (fail, default),
                         shown but not counted (warn), or not looked for
+      --unread-masters fail|warn|ignore
+                        a master that no format selected for its test reads
+                        is listed at the end and counted on the last line
+                        (warn, default), also counted as a failure (fail),
+                        or not looked for (ignore); masters of formats that
+                        -f left out and other files are only counted
   -q, --quiet           print only failures, errors, outputs without masters
                         and the last line, with the failures listed again
                         before it
@@ -100,8 +106,10 @@ the actual path and, for a failure, its kind: contents differ, contents
 differ after normalization (with both normalized texts around the first
 difference, marked by ^), missing master, missing actual, not equivalent.
 "NEW  <format>  <actual>: no master" names an output that no master checks;
-"WARN  <test>: no masters" a test without masters for the selected formats.
-The last line is "N passed, M failed". A progress line is shown only on a
+"WARN  <test>: no masters" a test without masters for the selected formats;
+"UNREAD  <master>: no selected format reads it" a master that none of the
+formats selected for its test reads. The last line is "N passed, M failed",
+followed by ", U unread" when masters were not read. A progress line is shown only on a
 terminal whose TERM is not dumb; colour as --color says.
 
 Exit status: 0 every master passed, 1 a master failed or the library

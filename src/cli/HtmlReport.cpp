@@ -136,6 +136,7 @@ class PageWriter {
     m_html += "</style></head><body>\n";
     runAtAGlance(groups);
     failures(groups);
+    unreadMasters();
     normalizationWarnings();
     unmatchedRules();
     otherResults();
@@ -154,6 +155,8 @@ class PageWriter {
                           : std::to_string(failed) + (failed == 1 ? " failure" : " failures") + " in " +
                                 std::to_string(groups.size()) + (groups.size() == 1 ? " group" : " groups") +
                                 " to review.";
+    if (const std::size_t unread = m_model.unread.masters.size())
+      m_html += " " + std::to_string(unread) + (unread == 1 ? " master" : " masters") + " not read.";
     m_html += "</p>\n<div class=\"glance\"><table class=\"run\"><tr><th>started</th><td>";
     text(m_model.startTime);
     m_html += "</td></tr><tr><th>duration</th><td>" + seconds(m_model.durationSeconds);
@@ -411,6 +414,36 @@ class PageWriter {
     if (!m_madePictureFolder) makeFolder(*m_folder / kPictureFolder);
     m_madePictureFolder = true;
     writeFileAtomically((*m_folder / name).string(), bytes);
+  }
+
+  void unreadMasters() {
+    const UnreadMasters& unread = m_model.unread;
+    if (unread.masters.empty() && unread.ofFormatsLeftOut == 0 && unread.otherFiles == 0) return;
+    m_html += "<h2>Masters that no selected format reads</h2>\n";
+    if (!unread.masters.empty()) {
+      m_html +=
+          "<p>The run verified other formats for their tests: these masters were not compared.</p>\n"
+          "<table class=\"unread\"><tr><th>test</th><th>master</th><th>read by</th></tr>\n";
+      for (const UnreadMaster& master : unread.masters) {
+        m_html += "<tr><td>";
+        text(master.test);
+        m_html += "</td><td><code>";
+        text(master.master);
+        m_html += "</code></td><td>";
+        std::string formats;
+        for (const std::string& format : master.formats) formats += (formats.empty() ? "" : ", ") + format;
+        text(formats);
+        m_html += "</td></tr>\n";
+      }
+      m_html += "</table>\n";
+    }
+    if (unread.ofFormatsLeftOut > 0)
+      m_html +=
+          "<p>Masters of formats left out with -f, not verified: " + std::to_string(unread.ofFormatsLeftOut) +
+          "</p>\n";
+    if (unread.otherFiles > 0)
+      m_html += "<p>Other files in the masters folders, which no format reads: " +
+                std::to_string(unread.otherFiles) + "</p>\n";
   }
 
   void normalizationWarnings() {

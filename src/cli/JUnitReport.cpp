@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "cli/XmlText.h"
@@ -185,6 +186,22 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
   xml << "    </testcase>\n";
 }
 
+void writeUnreadMaster(std::ostream& xml, const std::string& testClass, const UnreadMaster& master,
+                       UnreadMasterPolicy policy) {
+  std::string formats;
+  for (const std::string& format : master.formats) formats += (formats.empty() ? "" : ",") + format;
+  writeTestCaseStart(xml, testClass, formats + ": " + fileName(master.master), 0);
+  const std::string message = "no selected format reads it: " + master.master;
+  xml << ">\n";
+  if (policy == UnreadMasterPolicy::Fail) {
+    xml << "      <failure type=\"unread master\" message=\"" << xmlEscape(message) << "\">"
+        << xmlEscape("master: " + master.master + "\nread by: " + formats + "\n") << "</failure>\n";
+  } else {
+    xml << "      <skipped message=\"" << xmlEscape(message) << "\"/>\n";
+  }
+  xml << "    </testcase>\n";
+}
+
 void writeSkippedTestCase(std::ostream& xml, const std::string& testClass, const std::string& format,
                           const std::string& why) {
   writeTestCaseStart(xml, testClass, format + ": not verified", 0);
@@ -216,13 +233,27 @@ void JUnitReport::addNotVerified(const std::string& test, const std::vector<std:
   m_suites.push_back({{test, {}, std::nullopt}, formats, why});
 }
 
+void JUnitReport::addUnread(const std::vector<UnreadMaster>& masters, UnreadMasterPolicy policy) {
+  m_unread.insert(m_unread.end(), masters.begin(), masters.end());
+  m_unreadPolicy = policy;
+}
+
 std::string JUnitReport::document() const {
+  std::multimap<std::string, const UnreadMaster*> unreadOfTest;
+  for (const UnreadMaster& master : m_unread) unreadOfTest.emplace(master.test, &master);
   std::vector<Counts> counts(m_suites.size());
   Counts total;
   for (std::size_t index = 0; index < m_suites.size(); ++index) {
     const Suite& suite = m_suites[index];
     if (suite.skippedFormats.empty()) counts[index].add(suite.outcome, m_newOutputs);
     counts[index].addSkipped(suite.skippedFormats.size());
+    const std::size_t unread = unreadOfTest.count(suite.outcome.test);
+    if (m_unreadPolicy == UnreadMasterPolicy::Fail) {
+      counts[index].tests += unread;
+      counts[index].failures += unread;
+    } else {
+      counts[index].addSkipped(unread);
+    }
     total.add(counts[index]);
   }
   std::ostringstream xml;
@@ -246,6 +277,9 @@ std::string JUnitReport::document() const {
       writeTestCase(xml, testClass, result, m_newOutputs, m_page);
     for (const std::string& format : suite.skippedFormats)
       writeSkippedTestCase(xml, testClass, format, suite.whySkipped);
+    const auto [first, last] = unreadOfTest.equal_range(suite.outcome.test);
+    for (auto unread = first; unread != last; ++unread)
+      writeUnreadMaster(xml, testClass, *unread->second, m_unreadPolicy);
     xml << "  </testsuite>\n";
   }
   xml << "</testsuites>\n";

@@ -5,6 +5,7 @@
 
 #include "cli/NewOutputPolicy.h"
 #include "cli/ResultRecord.h"
+#include "cli/UnreadMasters.h"
 
 namespace mxcli {
 
@@ -20,6 +21,9 @@ namespace mxcli {
 /// is a test case of its own, failed or (under NewOutputPolicy::Warn) skipped;
 /// a test without masters has one skipped test case, "no masters". A test that
 /// was not verified (the run was stopped first) has one <skipped> test case per format.
+/// A master that no selected format reads is a test case of its test, named
+/// after the formats that would read it, skipped or (under
+/// UnreadMasterPolicy::Fail) failed.
 class JUnitReport {
  public:
   /// `suiteRoots`: the test files and folders as the run was given them.
@@ -35,6 +39,8 @@ class JUnitReport {
   /// format, skipped with `why` as its message.
   void addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                       const std::string& why);
+  /// Adds the masters of the tests added that no selected format reads.
+  void addUnread(const std::vector<UnreadMaster>& masters, UnreadMasterPolicy policy);
   /// The whole document, UTF-8.
   std::string document() const;
 
@@ -52,6 +58,8 @@ class JUnitReport {
   std::string m_hostname;
   std::string m_page;
   std::vector<Suite> m_suites;
+  std::vector<UnreadMaster> m_unread;
+  UnreadMasterPolicy m_unreadPolicy = UnreadMasterPolicy::Warn;
 };
 
 }  // namespace mxcli

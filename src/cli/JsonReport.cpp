@@ -131,6 +131,12 @@ void JsonReport::addNotVerified(const std::string& test, const std::vector<std::
     m_entries.push_back({test, format, kNotRun, {}, {}, why, {}, {}, testIndex, {}});
 }
 
+void JsonReport::addUnread(const UnreadMasters& unread) {
+  m_unread.masters.insert(m_unread.masters.end(), unread.masters.begin(), unread.masters.end());
+  m_unread.ofFormatsLeftOut += unread.ofFormatsLeftOut;
+  m_unread.otherFiles += unread.otherFiles;
+}
+
 std::string JsonReport::document() const {
   const std::chrono::duration<double> duration = std::chrono::steady_clock::now() - m_start;
   Json byKind = zeroCounts();
@@ -166,6 +172,13 @@ std::string JsonReport::document() const {
                        {"rules", review["rules"]},
                        {"figures", review["figures"]}});
   }
+  Json unreadMasters = Json::array();
+  for (const UnreadMaster& master : m_unread.masters) {
+    unreadMasters.push_back({{"test", jsonSafeText(master.test)},
+                             {"test_index", master.testIndex},
+                             {"master", jsonSafeText(master.master)},
+                             {"formats", textArray(master.formats)}});
+  }
   Json run = {{"command_line", textArray(m_run.commandLine)},
               {"suite_roots", textArray(m_run.suiteRoots)},
               {"start_time", isoUtc(m_startTime)},
@@ -177,7 +190,10 @@ std::string JsonReport::document() const {
               {"folder", jsonSafeText(m_run.folder)},
               {"accept_command", textArray(m_run.acceptCommand)},
               {"rule_matches", ruleMatches.json()},
-              {"normalization_warnings", std::move(warnings)}};
+              {"normalization_warnings", std::move(warnings)},
+              {"unread_masters", std::move(unreadMasters)},
+              {"masters_of_formats_left_out", m_unread.ofFormatsLeftOut},
+              {"other_files_in_masters_folders", m_unread.otherFiles}};
   const Json report = {{"format", "mxdiff-results"}, {"version", 1}, {"run", run}, {"results", results}};
   return report.dump(2) + '\n';
 }

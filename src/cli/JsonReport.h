@@ -8,6 +8,7 @@
 
 #include "cli/ResultRecord.h"
 #include "cli/TestShard.h"
+#include "cli/UnreadMasters.h"
 
 namespace mxcli {
 
@@ -29,7 +30,9 @@ struct RunDescription {
 /// one object per result, in the order the console prints them, with what a
 /// review of each shows (diff, first difference, rules). A test
 /// without masters and each format of a test that was not verified are
-/// results of their own kinds. Every string goes through jsonSafeText, so
+/// results of their own kinds. The masters that no selected format reads are
+/// a list of their own in "run", with the count of the masters of formats -f
+/// left out and of the other files in the masters folders. Every string goes through jsonSafeText, so
 /// that any bytes give valid UTF-8. The README documents each field and kind.
 class JsonReport {
  public:
@@ -40,6 +43,8 @@ class JsonReport {
   /// Adds `test`, not verified: one "not-run" result per format, with `why` as its reason.
   void addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                       const std::string& why);
+  /// Adds what the masters folders of the tests added hold that the run did not compare.
+  void addUnread(const UnreadMasters& unread);
   /// The whole document, with the duration up to now.
   std::string document() const;
 
@@ -65,6 +70,7 @@ class JsonReport {
   std::chrono::steady_clock::time_point m_start;
   std::vector<Entry> m_entries;
   std::size_t m_testsAdded = 0;
+  UnreadMasters m_unread;
 };
 
 }  // namespace mxcli

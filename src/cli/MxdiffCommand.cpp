@@ -32,6 +32,7 @@
 #include "cli/SuiteRun.h"
 #include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
+#include "cli/UnreadMasterFinder.h"
 #include "cli/WorkerPool.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
@@ -138,6 +139,7 @@ VerifyOptions optionDefaults(const Configuration& configuration) {
   if (configuration.jobs) options.jobs = *configuration.jobs;
   options.scriptTimeout = configuration.scriptTimeout;
   if (configuration.newOutputs) options.newOutputs = *configuration.newOutputs;
+  if (configuration.unreadMasters) options.unreadMasters = *configuration.unreadMasters;
   return options;
 }
 
@@ -264,6 +266,12 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   });
   checkComparisonScripts(*run);
   run->selectPerTest(selection.perTest);
+  std::unique_ptr<UnreadMasterFinder> unreadMasters;
+  if (options.unreadMasters != UnreadMasterPolicy::Ignore) {
+    unreadMasters = buildOrFail("the engines", [&] {
+      return std::make_unique<UnreadMasterFinder>(catalogue, *run, options.engineSettings);
+    });
+  }
   buildOrFail("the logs", [&] {
     if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
@@ -318,6 +326,14 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   }
 
   const int stopSignal = KELStopRequest::signal();
+  const bool nothingCompared = reporter.passed() + reporter.failed() == 0;
+  // A stopped run did not read every master it meant to.
+  if (unreadMasters && notVerified == 0 && stopSignal == 0) {
+    const UnreadMasters unread = unreadMasters->find(
+        suite, tests, options.testGlob, {formatNames, selection.perTest, !options.formats.empty()});
+    reporter.reportUnread(unread, options.unreadMasters);
+    reports->addUnread(unread, options.unreadMasters);
+  }
   int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
   if (notVerified > 0) {
     if (!readerGone(console))
@@ -327,7 +343,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
     // Discovery finds a test at least: only a shard can be empty.
     console.err << "mxdiff: warning: shard " << options.shard.index << '/' << options.shard.count
                 << " holds no test: the suite has fewer than " << options.shard.index << " tests\n";
-  } else if (reporter.passed() + reporter.failed() == 0) {
+  } else if (nothingCompared) {
     console.err << "mxdiff: warning: no masters found for the selected formats\n";
   }
   if (!reports->finish(console.err)) status = kStartupFailed;
@@ -396,6 +412,7 @@ Configuration inEffect(Configuration configuration, const FormatCatalogue& catal
   if (!configuration.jobs) configuration.jobs = builtIn.jobs;
   if (!configuration.scriptTimeout) configuration.scriptTimeout = scriptTimeLimit(builtIn.scriptTimeout);
   if (!configuration.newOutputs) configuration.newOutputs = builtIn.newOutputs;
+  if (!configuration.unreadMasters) configuration.unreadMasters = builtIn.unreadMasters;
   if (!configuration.formats) configuration.formats = catalogue.names();
   ToleranceSetting& tolerances = configuration.tolerances;
   const MxDiffVmdTolerances vmd;

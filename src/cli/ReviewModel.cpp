@@ -60,6 +60,11 @@ NormalizationWarning readWarning(const Json& json) {
            json.at("actual_bytes").get<std::size_t>(), json.at("actual_removed").get<std::size_t>()}};
 }
 
+UnreadMaster readUnreadMaster(const Json& json) {
+  return {json.at("test").get<std::string>(), json.at("test_index").get<std::size_t>(),
+          json.at("master").get<std::string>(), texts(json.at("formats"))};
+}
+
 void addCounts(std::map<std::string, std::size_t>& counts, const Json& json) {
   for (const auto& [kind, count] : json.items()) counts[kind] += count.get<std::size_t>();
 }
@@ -98,6 +103,10 @@ void addDocument(ReviewModel& model, const Json& document, bool first) {
   }
   for (const Json& warning : run.at("normalization_warnings"))
     model.normalizationWarnings.push_back(readWarning(warning));
+  for (const Json& master : run.value("unread_masters", Json::array()))
+    model.unread.masters.push_back(readUnreadMaster(master));
+  model.unread.ofFormatsLeftOut += run.value("masters_of_formats_left_out", std::size_t{0});
+  model.unread.otherFiles += run.value("other_files_in_masters_folders", std::size_t{0});
   for (const Json& result : document.at("results")) model.results.push_back(readResult(result));
 }
 
@@ -138,6 +147,10 @@ ReviewModel ReviewModel::merge(const std::vector<std::pair<std::string, std::str
   std::stable_sort(
       model.results.begin(), model.results.end(),
       [](const ReviewResult& left, const ReviewResult& right) { return left.testIndex < right.testIndex; });
+  std::sort(model.unread.masters.begin(), model.unread.masters.end(),
+            [](const UnreadMaster& left, const UnreadMaster& right) {
+              return std::tie(left.testIndex, left.master) < std::tie(right.testIndex, right.master);
+            });
   std::sort(model.normalizationWarnings.begin(), model.normalizationWarnings.end(),
             [](const NormalizationWarning& left, const NormalizationWarning& right) {
               return std::tie(left.test, left.format, left.master) <

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Review.h"
+#include "cli/UnreadMasters.h"
 
 namespace mxcli {
 
@@ -74,6 +75,9 @@ struct ReviewModel {
   std::map<RuleKey, std::uint64_t> ruleMatches;
   /// Sorted by test, format and master, so that the order does not depend on sharding.
   std::vector<NormalizationWarning> normalizationWarnings;
+  /// What the masters folders held that the run did not compare: the masters
+  /// in suite order, the counts summed. Results of older versions have none.
+  UnreadMasters unread;
   std::vector<ReviewResult> results;
 
   /// Reads and merges `documents`, each a (file name, contents) pair. Throws

@@ -139,6 +139,11 @@ void RunReports::addNotVerified(const std::string& test, const std::vector<std::
   if (m_targets.json || m_targets.htmlFolder) m_json.addNotVerified(test, formats, why);
 }
 
+void RunReports::addUnread(const UnreadMasters& unread, UnreadMasterPolicy policy) {
+  if (m_targets.junit) m_junit.addUnread(unread.masters, policy);
+  if (m_targets.json || m_targets.htmlFolder) m_json.addUnread(unread);
+}
+
 bool RunReports::checkSummary(std::ostream& err) {
   const std::string failure = m_summary ? m_summary->failure() : std::string();
   if (failure.empty()) return true;

@@ -60,6 +60,9 @@ class RunReports {
   /// "not-run" result (JSON) per format, with `why`.
   void addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                       const std::string& why);
+  /// Adds what the masters folders of the tests added hold that the run did not
+  /// compare; `policy` says how the JUnit report counts the unread masters.
+  void addUnread(const UnreadMasters& unread, UnreadMasterPolicy policy);
   /// Says on `err`, once, that the summary could not be written. False from then on.
   bool checkSummary(std::ostream& err);
   /// Ends the summary and writes the JUnit, JSON and HTML reports. False when any

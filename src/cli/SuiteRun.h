@@ -65,6 +65,8 @@ class SuiteRun {
   const std::string& formatName(std::size_t format) const { return m_formats[format].row->name; }
   /// The engine of the format at `format`.
   const MxDiffEngine& engine(std::size_t format) const { return *m_formats[format].built.engine; }
+  /// The engine of the format at `format` when it is a file engine; null otherwise.
+  const MxDiffFileEngine* fileEngine(std::size_t format) const { return m_formats[format].built.fileEngine; }
 
  private:
   struct Format {

@@ -286,7 +286,8 @@ formats = ["html"]
             "match took longer than its time limit allows",
             "PASS  html  ../suite/sales/Masters/RegionalSales_notes.html vs "
             "../webcontent/bi/v5DebugHTML/RegionalSales_notes.html",
-            "1 passed, 1 failed"}));
+            // The report's PNG, CSV, PDF and XLSX masters, which -f left out.
+            "NOTE  masters of formats left out with -f, not verified: 4", "1 passed, 1 failed"}));
   }
 }
 

@@ -233,7 +233,8 @@ TEST_F(CliVerify, EngineThatCannotBeBuiltIsASetupError) {
 
 TEST_F(CliVerify, SelectedFormatsOnlyAreBuiltAndVerifiedInTableOrder) {
   writePair("a/Report", ".txt", "v5DebugTXT", "x", "x");
-  const CliRun run = verify({"-f", "bin,text,bin", "../suite/a/Report.spec"});
+  // Looking for unread masters asks every format where it reads them: left out here.
+  const CliRun run = verify({"-f", "bin,text,bin", "--unread-masters", "ignore", "../suite/a/Report.spec"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(m_log, (std::vector<std::string>{"build text sub= suffix=", "build bin sub= suffix=",
                                              "verify v5DebugTXT ../suite/a/Report.spec",

@@ -43,6 +43,8 @@ expect "mxdiff verify --format html,xh" "html,xhtml html,xhtml-png"
 expect "mxdiff verify -f layout-data,vm" "layout-data,vmd"
 expect "mxdiff verify --color " "always auto never"
 expect "mxdiff verify --new-outputs w" "warn"
+expect "mxdiff verify --unr" "--unread-masters"
+expect "mxdiff verify --unread-masters " "fail ignore warn"
 expect "mxdiff verify --shard " "auto"
 expect "mxdiff verify --tests " ""
 
