@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace mxcli {
 
@@ -17,10 +19,12 @@ constexpr const char* kScriptTimeoutVariable = "MXDIFF_SCRIPT_TIMEOUT";
 /// the engines accept, which they would replace by their default.
 std::chrono::seconds scriptTimeLimit(const std::optional<std::chrono::seconds>& option);
 
-/// Runs the self-check of every comparison script a format of `run` starts,
-/// once per script, under the interpreter the engines use. Throws a set-up
-/// StartupError naming the format, the interpreter and what failed (escaped
-/// as on the console) for the first script whose check fails.
-void checkComparisonScripts(const SuiteRun& run);
+/// Runs the self-check of every comparison script that a format of `run`
+/// starts for a master of `tests`, once per script, under the interpreter the
+/// engines use; a format without masters among them needs no script. Throws a
+/// set-up StartupError for the first script whose check fails, naming the
+/// format, the interpreter and what failed (escaped as on the console), the
+/// masters that need the script, and where the scripts are looked for.
+void checkComparisonScripts(SuiteRun& run, const std::vector<std::string>& tests);
 
 }  // namespace mxcli

@@ -65,6 +65,7 @@ struct TestSetting {
   std::optional<std::vector<std::string>> formats;
   /// Masters of these tests that are not checked, by a pattern on the master's path as printed.
   std::vector<std::string> ignore;
+  ConfigurationPlace place;  ///< of the pattern
 };
 
 /// What the configuration file says; every part is optional, and an empty

@@ -347,7 +347,9 @@ class Reader {
   TestSetting readTest(const toml::table& test) const {
     checkKeys(test, {"pattern", "formats", "ignore"}, "[[tests]]");
     TestSetting setting;
-    setting.pattern = string(required(test, "pattern", "an entry of [[tests]]"), "a test pattern");
+    const toml::node& pattern = required(test, "pattern", "an entry of [[tests]]");
+    setting.pattern = string(pattern, "a test pattern");
+    setting.place = placeOf(pattern.source());
     if (const toml::node* names = test.get("formats")) setting.formats = formats(*names, "a test's formats");
     if (const toml::node* ignore = test.get("ignore")) setting.ignore = strings(*ignore, "ignore");
     return setting;

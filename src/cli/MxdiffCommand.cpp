@@ -23,6 +23,7 @@
 #include "cli/HelpText.h"
 #include "cli/HtmlReport.h"
 #include "cli/MasterAcceptor.h"
+#include "cli/OutputRoot.h"
 #include "cli/PythonCommand.h"
 #include "cli/ReviewModel.h"
 #include "cli/RunReports.h"
@@ -32,6 +33,7 @@
 #include "cli/SuiteRun.h"
 #include "cli/TerminalStyle.h"
 #include "cli/TestDiscovery.h"
+#include "cli/UnmatchedPatterns.h"
 #include "cli/UnreadMasterFinder.h"
 #include "cli/WorkerPool.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
@@ -247,8 +249,13 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
       throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
   }
   const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
+  // A run over part of the suite leaves out the tests of other entries.
+  if (!configuration.tests.empty() && !namesPartOfASuite(options.tests, options.testGlob))
+    checkTestPatterns(configuration, suite);
   const std::vector<std::string> tests = options.shard.select(suite);
-  const RunSelection selection = RunSelection::select(options.formats, configuration, catalogue, tests);
+  // --accept-only patterns are checked against the masters of every shard, in every format they need.
+  const RunSelection selection = RunSelection::select(options.formats, configuration, catalogue,
+                                                      options.acceptOnly.empty() ? tests : suite);
   const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
   RunReports::Targets reportTargets =
       RunReports::check(options.summaryPath, options.junitPath, options.jsonPath, options.reportPath);
@@ -264,8 +271,11 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
     return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth,
                                       wantsRuleMatches(options));
   });
-  checkComparisonScripts(*run);
   run->selectPerTest(selection.perTest);
+  if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
+  checkOutputRoot(*run, tests);
+  checkComparisonScripts(*run, tests);
+  checkAcceptPatterns(options.acceptOnly, *run, suite);
   std::unique_ptr<UnreadMasterFinder> unreadMasters;
   if (options.unreadMasters != UnreadMasterPolicy::Ignore) {
     unreadMasters = buildOrFail("the engines", [&] {
@@ -284,7 +294,6 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
                                    describeRun(arguments, options, formatNames, workingDirectory.saved()));
   // A normalized text that could not be written is an error of its test and format.
   if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
-  if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
   // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
   // Masters left out are dropped after the engines report them: then the summary hears the results as kept.
   if (workers == 1 && !selection.perTest.ignoresMaster) reports->listenTo(*run);

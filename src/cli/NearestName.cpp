@@ -28,6 +28,28 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
   return previous[b.size()];
 }
 
+/// Edits to the characters of `pattern` other than "*" that make it match a
+/// part of `name`, each "*" matching any run of bytes: what the pattern lacks
+/// at either end costs nothing, as a pattern most often lacks a folder or a "*" there.
+std::size_t editsToMatchPart(const std::string& pattern, const std::string& name) {
+  // Row i: the edits that make the first i characters of the pattern match a part of the name ending at j.
+  std::vector<std::size_t> previous(name.size() + 1, 0);
+  std::vector<std::size_t> current(name.size() + 1);
+  for (const char wanted : pattern) {
+    current[0] = previous[0] + (wanted == '*' ? 0 : 1);
+    for (std::size_t j = 1; j <= name.size(); ++j) {
+      if (wanted == '*') {
+        current[j] = std::min(previous[j], current[j - 1]);
+      } else {
+        const std::size_t change = wanted == name[j - 1] ? 0 : 1;
+        current[j] = std::min({previous[j - 1] + change, previous[j] + 1, current[j - 1] + 1});
+      }
+    }
+    previous.swap(current);
+  }
+  return *std::min_element(previous.begin(), previous.end());
+}
+
 }  // namespace
 
 std::string lowerCase(std::string text) {
@@ -45,6 +67,19 @@ std::optional<std::string> nearestName(const std::string& typed, const std::vect
     if (distance < nearestDistance) {
       nearest = name;
       nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+std::optional<std::string> nearestMatch(const std::string& pattern, const std::vector<std::string>& names) {
+  std::optional<std::string> nearest;
+  std::size_t nearestEdits = 0;
+  for (const std::string& name : names) {
+    const std::size_t edits = editsToMatchPart(pattern, name);
+    if (!nearest || edits < nearestEdits) {
+      nearest = name;
+      nearestEdits = edits;
     }
   }
   return nearest;

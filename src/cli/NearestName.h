@@ -15,4 +15,11 @@ std::string lowerCase(std::string text);
 /// more. The first in `names` of those equally near; nullopt when none is.
 std::optional<std::string> nearestName(const std::string& typed, const std::vector<std::string>& names);
 
+/// The name of `names` that `pattern` comes nearest to matching, "*" matching
+/// any run of bytes: the fewest characters of the pattern to add, leave out or
+/// change, with case, for it to match a part of the name (what it lacks at
+/// either end is free). The first in `names` of those equally near; nullopt
+/// when `names` is empty.
+std::optional<std::string> nearestMatch(const std::string& pattern, const std::vector<std::string>& names);
+
 }  // namespace mxcli

@@ -6,6 +6,7 @@
 
 #include "cli/ResultReplay.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
+#include "mxdiff/engine/MxDiffReportLayout.h"
 #include "mxdiff/engines/MxDiffVmdFileEngine.h"
 #include "mxdiff/platform/KELThrowable.h"
 
@@ -47,10 +48,43 @@ TestOutcome SuiteRun::verifyTest(const std::string& test) {
   return outcome;
 }
 
+bool SuiteRun::checks(const std::string& test, const Format& format) const {
+  return !m_selection.checksFormat || m_selection.checksFormat(test, format.row->name);
+}
+
+std::vector<std::string> SuiteRun::mastersOf(const std::string& test, std::size_t format) {
+  const Format& checked = m_formats.at(format);
+  if (!checked.built.fileEngine || !checks(test, checked)) return {};
+  const MxDiffReportLayout layout = checked.built.fileEngine->getReportLayout(test);
+  std::vector<std::string> masters;
+  for (const std::string& name :
+       m_directories.getListing(layout.getMasterFolder()).getMatchingNames(layout.getNamePattern())) {
+    std::string master = layout.getMasterPath(name);
+    if (!m_selection.ignoresMaster || !m_selection.ignoresMaster(test, master))
+      masters.push_back(std::move(master));
+  }
+  return masters;
+}
+
+bool SuiteRun::hasMastersAmong(const std::vector<std::string>& tests, std::size_t format) {
+  return std::any_of(tests.begin(), tests.end(),
+                     [&](const std::string& test) { return !mastersOf(test, format).empty(); });
+}
+
+std::vector<std::string> SuiteRun::newMastersOf(const std::string& test, std::size_t format) {
+  const Format& checked = m_formats.at(format);
+  if (!m_newOutputs || !checked.built.fileEngine || !checks(test, checked)) return {};
+  std::vector<std::string> masters;
+  for (const ResultRecord& found : m_newOutputs->find(test, checked.row->name, *checked.built.fileEngine)) {
+    if (found.kind == ResultKind::NewOutput) masters.push_back(found.master);
+  }
+  return masters;
+}
+
 std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, std::size_t format) {
   const FormatRow& row = *m_formats.at(format).row;
   MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
-  if (m_selection.checksFormat && !m_selection.checksFormat(test, row.name)) return {};
+  if (!checks(test, m_formats[format])) return {};
   const auto* const vmdEngine =
       dynamic_cast<const MxDiffVmdFileEngine*>(m_formats[format].built.engine.get());
   m_collector.startFormat(row.name, vmdEngine ? std::optional(vmdEngine->getTolerances()) : std::nullopt);

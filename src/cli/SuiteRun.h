@@ -60,6 +60,17 @@ class SuiteRun {
   /// the results are those verifyTest gives for that format.
   std::vector<ResultRecord> verifyWithFormat(const std::string& test, std::size_t format);
 
+  /// The masters the format at `format` compares for `test`, named as its
+  /// results name them: none when it does not check the test, is no file
+  /// engine, or cannot list the masters folder (which its results report).
+  /// Masters left out by the selection are not among them.
+  std::vector<std::string> mastersOf(const std::string& test, std::size_t format);
+  /// Whether the format at `format` compares a master of one of `tests`.
+  bool hasMastersAmong(const std::vector<std::string>& tests, std::size_t format);
+  /// The masters that accepting the outputs of `test` that no master of the
+  /// format at `format` checks would create; none unless new outputs are reported.
+  std::vector<std::string> newMastersOf(const std::string& test, std::size_t format);
+
   std::size_t formatCount() const { return m_formats.size(); }
   /// The name of the format at `format`, as users type it.
   const std::string& formatName(std::size_t format) const { return m_formats[format].row->name; }
@@ -73,6 +84,8 @@ class SuiteRun {
     const FormatRow* row;
     BuiltEngine built;
   };
+
+  bool checks(const std::string& test, const Format& format) const;
 
   EngineSettings m_settings;  // first: the engines may point into it
   ResultCollector m_collector;

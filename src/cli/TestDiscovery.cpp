@@ -45,7 +45,53 @@ void addTestsBelow(const std::string& folder, const std::string& glob, std::vect
   for (const fs::path& path : found) tests.push_back(path.generic_string());
 }
 
+/// Whether `folder`, or one of its sub-folders other than a masters folder, holds
+/// a file matching `glob`; folder links are not followed.
+bool holdsTests(const fs::path& folder, const std::string& glob, bool withSubFolders) {
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::directory_entry& entry = *entries;
+    std::error_code typeError;
+    if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
+      if (withSubFolders && entry.path().filename() != kMastersFolder &&
+          holdsTests(entry.path(), glob, false))
+        return true;
+    } else if (entry.is_regular_file(typeError) && MxGlob::matches(glob, entry.path().filename().string())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a folder beside `folder` holds tests.
+bool hasTestsBeside(const fs::path& folder, const std::string& glob) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(folder, error).lexically_normal();
+  // "suite/" names the folder suite, whose parent lies one step further up.
+  const fs::path self = absolute.has_filename() ? absolute : absolute.parent_path();
+  const fs::path parent = self.parent_path();
+  if (error || parent == self) return false;
+  fs::directory_iterator entries(parent, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::directory_entry& entry = *entries;
+    std::error_code typeError;
+    if (entry.path() != self && entry.is_directory(typeError) && !entry.is_symlink(typeError) &&
+        holdsTests(entry.path(), glob, true))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool namesPartOfASuite(const std::vector<std::string>& arguments, const std::string& glob) {
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    if (!fs::is_directory(fs::status(argument, error)) || hasTestsBeside(argument, glob)) return true;
+  }
+  return false;
+}
 
 std::vector<std::string> discoverTests(const std::vector<std::string>& arguments, const std::string& glob) {
   std::vector<std::string> tests;

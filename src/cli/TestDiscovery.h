@@ -15,4 +15,9 @@ namespace mxcli {
 /// matching file.
 std::vector<std::string> discoverTests(const std::vector<std::string>& arguments, const std::string& glob);
 
+/// Whether the TEST `arguments` name part of a suite only: a test file, or a
+/// folder beside which another folder holds test files matching `glob`, in it
+/// or in one of its sub-folders. Folders that cannot be read hold none.
+bool namesPartOfASuite(const std::vector<std::string>& arguments, const std::string& glob);
+
 }  // namespace mxcli

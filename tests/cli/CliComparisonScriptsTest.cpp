@@ -71,13 +71,21 @@ TEST_F(CliComparisonScripts, AScriptThatCannotRunStopsTheRunBeforeAnythingIsVeri
       {"the interpreter cannot start", "exit 0", "/nonexistent/python3",
        "mxdiff: cannot verify pdf: /nonexistent/python3 could not be started: No such file or directory\n"},
   };
+  // Followed by the masters that need the script and where the scripts are looked for.
+  const std::string needed =
+      "mxdiff: 3 pdf masters need it: ../suite/area/Masters/PDF/Q1.pdf, ../suite/area/Masters/PDF/Q2.pdf, "
+      "../suite/area/Masters/PDF/Q3.pdf\n"
+      "mxdiff: the comparison scripts are looked for relative to the folder mxdiff runs in, " +
+      m_workspace.path() +
+      ": start it in the folder the test driver ran in or name that folder with -C DIR, name the interpreter "
+      "with --python CMD, or leave pdf out with -f\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FakeInterpreter fake(m_workspace, "echo compared >> ../compared.log; exit 0", c.selfCheck);
     std::vector<std::string> options = {"-f", "text,pdf,xlsx", "--summary", "../summary.xml"};
     if (c.python) options.insert(options.end(), {"--python", c.python});
     const CliRun result = run(options);
-    std::string expected = c.message;
+    std::string expected = c.message + needed;
     if (const auto fakeAt = expected.find("<fake>"); fakeAt != std::string::npos)
       expected.replace(fakeAt, 6, fake.path());
     EXPECT_EQ(result.status, 2);
@@ -106,6 +114,65 @@ TEST_F(CliComparisonScripts, EachScriptIsCheckedOnceAndOnlyWhenAFormatRunsIt) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(m_workspace.readFile("../checked.log"), c.checked);
     std::remove("../checked.log");
+  }
+}
+
+TEST_F(CliComparisonScripts, OnlyFormatsWithMastersAmongTheSelectedTestsNeedTheirScripts) {
+  // Beside the area whose reports have PDF and XLSX masters, one whose report has text masters only.
+  m_workspace.writeFile("../suite/plain/P1.spec", "a report\n");
+  m_workspace.writeFile("../suite/plain/Masters/P1.txt", "text\n");
+  m_workspace.writeFile("../webcontent/bi/v5DebugTXT/P1.txt", "text\n");
+  m_workspace.writeFile("../suite/area/Masters/PDF/Q1_p2.pdf", "%PDF master\n");
+  const std::string cannotVerify =
+      "mxdiff: cannot verify pdf: /nonexistent/python3 could not be started: No such file or directory\n";
+  const std::string hint =
+      "mxdiff: the comparison scripts are looked for relative to the folder mxdiff runs "
+      "in, " +
+      m_workspace.path() +
+      ": start it in the folder the test driver ran in or name that folder with -C DIR, "
+      "name the interpreter with --python CMD, or leave pdf out with -f\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* config;  ///< mxdiff.toml; null: none
+    int status;
+    std::string err;
+  } cases[] = {
+      {"every format, a test without their masters", {"../suite/plain"}, nullptr, 0, ""},
+      {"named formats, a test without their masters", {"-f", "text,pdf", "../suite/plain"}, nullptr, 0, ""},
+      {"their masters in the other shard", {"--shard", "4/4", "../suite"}, nullptr, 0, ""},
+      {"their masters ignored",
+       {"../suite"},
+       "[[tests]]\npattern = \"*\"\nignore = [\"*.pdf\", \"*.xlsx\"]\n",
+       0,
+       ""},
+      {"a test with their masters",
+       {"../suite/area/Q1.spec"},
+       nullptr,
+       2,
+       cannotVerify +
+           "mxdiff: 2 pdf masters need it: ../suite/area/Masters/PDF/Q1.pdf, "
+           "../suite/area/Masters/PDF/Q1_p2.pdf\n" +
+           hint},
+      {"many masters: a few named, the others counted",
+       {"../suite"},
+       nullptr,
+       2,
+       cannotVerify +
+           "mxdiff: 4 pdf masters need it: ../suite/area/Masters/PDF/Q1.pdf, "
+           "../suite/area/Masters/PDF/Q1_p2.pdf, "
+           "../suite/area/Masters/PDF/Q2.pdf and 1 more\n" +
+           hint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.config) m_workspace.writeFile("mxdiff.toml", c.config);
+    std::vector<std::string> arguments = {"verify", "--python", "/nonexistent/python3"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const CliRun result = runCli(arguments, m_catalogue);
+    std::remove("mxdiff.toml");
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_EQ(result.err, c.err);
   }
 }
 

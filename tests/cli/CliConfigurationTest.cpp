@@ -236,6 +236,67 @@ replacement = "Printed (time)"
 formats = ["html"]
 )toml";
 
+TEST(CliConfigurationPatterns, APatternThatMatchesNoTestOrMasterOfTheSuiteStopsTheRun) {
+  TempWorkspace workspace;
+  for (const char* report : {"finance/Budget", "hr/Staff", "reports/Summary"}) {
+    const std::string area = fs::path(report).parent_path().string();
+    const std::string name = fs::path(report).filename().string();
+    workspace.writeFile("../suite/" + std::string(report) + ".spec", "a report\n");
+    workspace.writeFile("../suite/" + area + "/Masters/" + name + ".html", "<p>same</p>\n");
+    workspace.writeFile("../webcontent/bi/v5DebugHTML/" + name + ".html", "<p>same</p>\n");
+  }
+  const std::string defaults = "[defaults]\nformats = [\"html\"]\n\n";
+  const std::string mistyped = defaults +
+                               "[[tests]]\npattern = \"*/finance/*\"\nignore = [\"*_draft.html\"]\n\n" +
+                               "[[tests]]\npattern = \"reports/*\"\nignore = [\"*_draft.html\"]\n";
+  const std::string forEachArea = defaults +
+                                  "[[tests]]\npattern = \"*/finance/*\"\nignore = [\"*_draft.html\"]\n\n" +
+                                  "[[tests]]\npattern = \"*/hr/*\"\nignore = [\"*_draft.html\"]\n";
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> arguments;  ///< after "verify"
+    int status;
+    std::string err;
+  } cases[] = {
+      {"a mistyped pattern",
+       mistyped,
+       {"-q", "../suite"},
+       2,
+       "mxdiff: mxdiff.toml:9:11: pattern 'reports/*' matches no test (nearest: "
+       "../suite/reports/Summary.spec)\n"},
+      {"a pattern of tests that another shard verifies", forEachArea, {"--shard", "1/3", "../suite"}, 0, ""},
+      {"a mistyped pattern of tests that another shard verifies",
+       mistyped,
+       {"--shard", "1/3", "../suite"},
+       2,
+       "mxdiff: mxdiff.toml:9:11: pattern 'reports/*' matches no test (nearest: "
+       "../suite/reports/Summary.spec)\n"},
+      {"a run over one area of the suite", forEachArea, {"../suite/hr"}, 0, ""},
+      {"a run over one test", forEachArea, {"../suite/finance/Budget.spec"}, 0, ""},
+      {"an --accept-only pattern that matches no master",
+       forEachArea,
+       {"--accept", "--accept-only", "*/Masters/Budjet.html", "../suite"},
+       2,
+       "mxdiff: --accept-only pattern '*/Masters/Budjet.html' matches no master (nearest: "
+       "../suite/finance/Masters/Budget.html)\n"},
+      {"an --accept-only pattern of a master that another shard verifies",
+       forEachArea,
+       {"--accept", "--accept-only", "*/Masters/Staff.html", "--shard", "1/3", "../suite"},
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workspace.writeFile("mxdiff.toml", c.config);
+    std::vector<std::string> arguments = {"verify"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CliRun result = runCli(arguments, FormatCatalogue::standard());
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
 TEST_F(CliConfigurationDemo, AFooterTimeStampPassesWithOneRuleAndFailsWithout) {
   addToPage("../suite/sales/Masters/RegionalSales.html", "<p>Printed 2026-03-01 09:15</p>");
   addToPage("../webcontent/bi/v5DebugHTML/RegionalSales.html", "<p>Printed 2026-12-13 17:42</p>");

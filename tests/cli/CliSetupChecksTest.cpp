@@ -1,9 +1,11 @@
-// The checks made before a run: the default interpreter and writable output paths.
+// The checks made before a run: the default interpreter, writable output
+// paths, and the folder the outputs are looked for in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "CliRun.h"
 #include "cli/OutputPath.h"
 #include "cli/PythonCommand.h"
 #include "support/TempWorkspace.h"
@@ -55,6 +57,48 @@ TEST(CliOutputPath, SaysWhyAPathCannotBeWritten) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
     EXPECT_EQ(mxcli::whyNotWritable(row.path), row.reason);
+  }
+}
+
+TEST(CliOutputRoot, AMissingOutputFolderStopsARunThatHasMastersToCompare) {
+  const std::string missing =
+      "mxdiff: the output folder ../webcontent/bi (<above>/webcontent/bi) does not exist: mxdiff runs in "
+      "<root> "
+      "and looks for the outputs in ../webcontent/bi/<output folder type>/ from there; start it in the "
+      "folder "
+      "the test driver ran in, or name that folder with -C DIR\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;  ///< after "verify -f html"
+    int status;
+    std::string err;  ///< "<root>" stands for the workspace's root folder, "<above>" for its parent
+  } cases[] = {
+      {"started one folder too high: masters to compare", {"-C", "..", "suite"}, 2, missing},
+      // The run says that it found no masters, and there is no output it could compare.
+      {"started one folder too high: no masters to compare",
+       {"-C", "..", "suite/fresh"},
+       0,
+       "mxdiff: warning: no masters found for the selected formats\n"},
+      {"started in the run folder", {"../suite"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkspace workspace("root/run");
+    workspace.writeFile("../suite/area/Q1.spec", "a report\n");
+    workspace.writeFile("../suite/area/Masters/Q1.html", "<p>same</p>\n");
+    workspace.writeFile("../suite/fresh/New.spec", "a report\n");
+    workspace.writeFile("../webcontent/bi/v5DebugHTML/Q1.html", "<p>same</p>\n");
+    std::vector<std::string> arguments = {"verify", "-f", "html"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CliRun result = runCli(arguments, mxcli::FormatCatalogue::standard());
+    std::string expected = c.err;
+    const fs::path root = fs::current_path().parent_path();
+    for (const auto& [name, path] : {std::pair{"<root>", root}, std::pair{"<above>", root.parent_path()}}) {
+      for (std::size_t at = expected.find(name); at != std::string::npos; at = expected.find(name, at))
+        expected.replace(at, std::string(name).size(), path.string());
+    }
+    EXPECT_EQ(result.status, c.status) << result.out;
+    EXPECT_EQ(result.err, expected);
   }
 }
 
