@@ -112,9 +112,10 @@ TEST(KELProcessApart, SaysHowTheProgramEndedAndKeepsTheStartOfItsStandardError) 
       {"program not found", {"/nonexistent/program"}, milliseconds(30000), Kind::CouldNotStart, ENOENT, ""},
       {"program not executable", {"./not-executable"}, milliseconds(30000), Kind::CouldNotStart, EACCES, ""},
       {"no program", {}, milliseconds(30000), Kind::CouldNotStart, EINVAL, ""},
+      // Long enough for the shell to start and write, however busy the machine.
       {"time limit",
        {"sh", "-c", "echo started >&2; sleep 60"},
-       milliseconds(200),
+       milliseconds(2000),
        Kind::TimedOut,
        0,
        "started\n"},
@@ -147,6 +148,29 @@ bool hasEnded(const std::string& pid) {
   return !stat || field == "Z";
 }
 
+/// Waits until process `pid` has ended: SIGKILL takes effect at once, but only
+/// the next scheduling of the process shows it. False after half a minute.
+bool waitUntilEnded(const std::string& pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!hasEnded(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  return true;
+}
+
+/// Waits until the file `path` holds a whole line. False after half a minute.
+bool waitForLine(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (std::string text;; text.clear()) {
+    std::ifstream in(path);
+    std::getline(in, text);
+    if (in && !text.empty()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+}
+
 TEST(KELProcessApart, KillsWhatTheProgramLeftInItsProcessGroup) {
   TempWorkspace workspace;
   const struct {
@@ -155,7 +179,7 @@ TEST(KELProcessApart, KillsWhatTheProgramLeftInItsProcessGroup) {
     milliseconds timeLimit;
     Kind kind;
   } cases[] = {
-      {"time limit", "sleep 60 & echo $! > left.pid; sleep 60", milliseconds(500), Kind::TimedOut},
+      {"time limit", "sleep 60 & echo $! > left.pid; sleep 60", milliseconds(2000), Kind::TimedOut},
       {"program ended", "sleep 60 & echo $! > left.pid; exit 0", milliseconds(30000), Kind::Exited},
       {"program ended, its standard error closed", "exec 2>&-; sleep 60 & echo $! > left.pid; exit 0",
        milliseconds(30000), Kind::Exited},
@@ -167,9 +191,7 @@ TEST(KELProcessApart, KillsWhatTheProgramLeftInItsProcessGroup) {
     std::string left = workspace.readFile("left.pid");
     ASSERT_FALSE(left.empty());
     left.pop_back();
-    // SIGKILL takes effect at once, but only the next scheduling of the process shows it.
-    for (int attempt = 0; attempt < 1000 && !hasEnded(left); ++attempt) usleep(1000);
-    EXPECT_TRUE(hasEnded(left)) << "process " << left << " still runs";
+    EXPECT_TRUE(waitUntilEnded(left)) << "process " << left << " still runs";
     std::remove("left.pid");
   }
 }
@@ -250,8 +272,9 @@ TEST(KELProcessApart, AStopRequestEndsTheProgramAndItsGroup) {
   const ChildAnswer answer = askChild(
       [] {
         KELStopRequest::prepare();
+        // Once the program runs, and has started the one it leaves behind.
         std::thread stopSoon([] {
-          std::this_thread::sleep_for(milliseconds(200));
+          waitForLine("left.pid");
           KELStopRequest::request(SIGTERM);
         });
         const KELProcessEnd end = KELProcess::runApart(
@@ -264,8 +287,7 @@ TEST(KELProcessApart, AStopRequestEndsTheProgramAndItsGroup) {
   std::string left = workspace.readFile("left.pid");
   ASSERT_FALSE(left.empty());
   left.pop_back();
-  for (int attempt = 0; attempt < 1000 && !hasEnded(left); ++attempt) usleep(1000);
-  EXPECT_TRUE(hasEnded(left)) << "process " << left << " still runs";
+  EXPECT_TRUE(waitUntilEnded(left)) << "process " << left << " still runs";
 }
 
 }  // namespace

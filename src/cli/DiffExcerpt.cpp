@@ -48,17 +48,15 @@ void appendFrom(std::string_view text, std::size_t index, std::size_t columns, s
 
 }  // namespace
 
-DiffExcerpt DiffExcerpt::between(const char* master, const char* actual, std::size_t width) {
-  const std::string_view masterText(master ? master : "");
-  const std::string_view actualText(actual ? actual : "");
+DiffExcerpt DiffExcerpt::between(std::string_view master, std::string_view actual, std::size_t width) {
   width = std::max(width, kMinimumWidth);
   const std::size_t columnsBefore = std::min(kMostColumnsBefore, width / 3);
 
   DiffExcerpt excerpt;
-  excerpt.position = firstDifference(masterText, actualText);
+  excerpt.position = firstDifference(master, actual);
 
   // The text before the difference is the same in both; show its end.
-  const std::string_view common = masterText.substr(0, excerpt.position);
+  const std::string_view common = master.substr(0, excerpt.position);
   std::size_t start = excerpt.position - std::min(excerpt.position, 4 * columnsBefore);
   while (start < common.size() && isContinuation(static_cast<unsigned char>(common[start]))) ++start;
   std::vector<ShownCharacter> tokens;
@@ -80,9 +78,9 @@ DiffExcerpt DiffExcerpt::between(const char* master, const char* actual, std::si
   excerpt.column = (isCut ? kCut.size() : 0) + shownColumns;
 
   excerpt.master = before;
-  appendFrom(masterText, excerpt.position, excerpt.column, width, excerpt.master);
+  appendFrom(master, excerpt.position, excerpt.column, width, excerpt.master);
   excerpt.actual = before;
-  appendFrom(actualText, excerpt.position, excerpt.column, width, excerpt.actual);
+  appendFrom(actual, excerpt.position, excerpt.column, width, excerpt.actual);
   return excerpt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace mxcli {
 
@@ -15,8 +16,8 @@ struct DiffExcerpt {
   std::string actual;        ///< actual excerpt, likewise
   std::size_t column = 0;    ///< column of the first difference in both excerpts (0-based)
 
-  /// Null texts count as empty. `width` is the most columns an excerpt takes.
-  static DiffExcerpt between(const char* master, const char* actual, std::size_t width);
+  /// `width` is the most columns an excerpt takes.
+  static DiffExcerpt between(std::string_view master, std::string_view actual, std::size_t width);
 };
 
 }  // namespace mxcli

@@ -320,7 +320,11 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
     ++notVerified;
   };
   if (workers > 1) {
-    WorkerPool(*run, tests).verifyAll(workers, waiting, finished, notReached);
+    const auto shortage = [&](const std::string& message) {
+      console.out.flush();
+      console.err << "mxdiff: warning: " << message << '\n';
+    };
+    WorkerPool(*run, tests).verifyAll(workers, waiting, finished, notReached, shortage);
   } else {
     bool goOn = true;
     for (std::size_t index = 0; index < tests.size(); ++index) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/DiffExcerpt.h"
 #include "cli/JsonText.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
@@ -49,13 +50,22 @@ std::string ruleName(const MxDiffNormalizationPattern* rule) {
   return name ? name : "";
 }
 
+/// A text of a result, NUL-terminated or null, with the length the library
+/// recorded for it when that reaches past a NUL byte inside it.
+std::string_view comparedText(const char* text, std::size_t recordedLength) {
+  if (!text) return {};
+  const std::size_t untilNul = std::strlen(text);
+  return {text, recordedLength > untilNul ? recordedLength : untilNul};
+}
+
 std::size_t removedBytes(std::size_t before, std::size_t after) {
   return before > after ? before - after : 0;
 }
 
 }  // namespace
 
-PairReviewer::PairReviewer(bool countRuleMatches) : m_recorder(countRuleMatches) {}
+PairReviewer::PairReviewer(bool countRuleMatches, std::size_t excerptWidth)
+    : m_recorder(countRuleMatches), m_excerptWidth(excerptWidth) {}
 
 std::optional<MxDiffNormalizationRecorder::Comparison> PairReviewer::comparisonOf(
     const ResultRecord& record) {
@@ -96,12 +106,15 @@ void PairReviewer::reviewPass(ResultRecord& record) {
 
 void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
                                            const MxDiffResultFailDiffNormalized& result) {
-  const char* const normalizedMaster = result.getNormalizedMaster() ? result.getNormalizedMaster() : "";
-  const char* const normalizedActual = result.getNormalizedActual() ? result.getNormalizedActual() : "";
+  const auto comparison = comparisonOf(record);
+  const std::string_view normalizedMaster =
+      comparedText(result.getNormalizedMaster(), comparison ? comparison->masterNormalizedBytes : 0);
+  const std::string_view normalizedActual =
+      comparedText(result.getNormalizedActual(), comparison ? comparison->actualNormalizedBytes : 0);
+  record.excerpt = DiffExcerpt::between(normalizedMaster, normalizedActual, m_excerptWidth);
   Review& review = record.review;
   review.diff = TextDiff::between(normalizedMaster, normalizedActual);
   review.diffOfNormalizedTexts = true;
-  const auto comparison = comparisonOf(record);
   if (!comparison) return;
   addRecorded(review, *comparison);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,10 +25,14 @@ namespace mxcli {
 /// effects rather than wrong ones.
 class PairReviewer {
  public:
-  explicit PairReviewer(bool countRuleMatches);
+  /// `excerptWidth`: see DiffExcerpt.
+  PairReviewer(bool countRuleMatches, std::size_t excerptWidth);
 
   /// Called for each result as it is delivered, before the next comparison starts.
   void reviewPass(ResultRecord& record);
+  /// Also gives the record its excerpt of the compared texts. The library's
+  /// texts end at their first NUL byte unless it recorded their length, so
+  /// that a difference after a NUL shows where the library recorded it.
   void reviewNormalizedFailure(ResultRecord& record, const MxDiffResultFailDiffNormalized& result);
   /// A failure whose files differ as stored (no normalization); `vmd` the
   /// tolerances of the VMD comparison that failed it, if it was one.
@@ -42,6 +47,7 @@ class PairReviewer {
   const RuleMatchCount& countOf(const MxDiffNormalizationPattern* rule);
 
   MxDiffNormalizationRecorder m_recorder;
+  std::size_t m_excerptWidth;
   struct KnownRule {
     std::string pattern;  ///< as the rule gives it
     RuleMatchCount count;

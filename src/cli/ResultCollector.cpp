@@ -11,9 +11,8 @@
 namespace mxcli {
 
 ResultCollector::ResultCollector(std::size_t excerptWidth, bool countRuleMatches)
-    : m_excerptWidth(excerptWidth),
-      m_previousParseMessageOutput(MxDiffXmlParseMessages::redirect(&m_parseMessages)),
-      m_reviewer(countRuleMatches) {}
+    : m_previousParseMessageOutput(MxDiffXmlParseMessages::redirect(&m_parseMessages)),
+      m_reviewer(countRuleMatches, excerptWidth) {}
 
 ResultCollector::~ResultCollector() { MxDiffXmlParseMessages::redirect(m_previousParseMessageOutput); }
 
@@ -63,10 +62,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailFileMissing& 
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFailDiffNormalized& result) {
-  ResultRecord& entry = record(ResultKind::ContentsDifferNormalized, result);
-  entry.excerpt =
-      DiffExcerpt::between(result.getNormalizedMaster(), result.getNormalizedActual(), m_excerptWidth);
-  m_reviewer.reviewNormalizedFailure(entry, result);
+  m_reviewer.reviewNormalizedFailure(record(ResultKind::ContentsDifferNormalized, result), result);
   restartClock();
 }
 

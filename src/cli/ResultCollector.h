@@ -56,7 +56,6 @@ class ResultCollector : public MxDiffListener {
   /// Starts the clock of the next result; a review's time is the command's, not the comparison's.
   void restartClock();
 
-  std::size_t m_excerptWidth;
   std::string m_format;
   std::optional<MxDiffVmdTolerances> m_vmd;
   std::chrono::steady_clock::time_point m_lastResult;  // or the start of the format, or the last review

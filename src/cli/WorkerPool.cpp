@@ -1,13 +1,16 @@
 #include "cli/WorkerPool.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +40,38 @@ constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kReapInterval = std::chrono::milliseconds(10);
 
 using TestIndex = std::uint64_t;
+
+/// Why a worker process could not be started, from the error number of the step that failed.
+std::string startFailure(int error) {
+  rlimit limit{};
+  if (error == EMFILE && getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    return "too many open files (limit " + std::to_string(limit.rlim_cur) + ")";
+  return std::strerror(error);
+}
+
+/// Descriptors held while a worker process is forked, which it closes first
+/// thing: it needs them free for its own stop-request pipe and for the files
+/// it compares. Taken in this process, they make a limit on descriptors show
+/// here, with its reason, instead of as a worker that cannot start.
+class DescriptorReserve {
+ public:
+  /// 0 when the descriptors are held, otherwise the error number.
+  int take() {
+    for (std::size_t pair = 0; pair < m_descriptors.size(); pair += 2) {
+      int ends[2];
+      if (pipe2(ends, O_CLOEXEC) != 0) return errno;
+      m_descriptors[pair] = KELFileDescriptor(ends[0]);
+      m_descriptors[pair + 1] = KELFileDescriptor(ends[1]);
+    }
+    return 0;
+  }
+  void release() {
+    for (KELFileDescriptor& descriptor : m_descriptors) descriptor.reset();
+  }
+
+ private:
+  std::array<KELFileDescriptor, 4> m_descriptors;
+};
 
 bool sendAll(int socket, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -137,12 +172,15 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished,
-                           const NotReachedHandler& notReached) {
+                           const NotReachedHandler& notReached, const ShortageHandler& shortage) {
   // A test's outcome is complete when each format's results came back: with none, it never would be.
   if (m_run.formatCount() == 0) throw std::invalid_argument("a worker pool needs a format to verify");
+  m_wanted = workers;
+  m_shortage = shortage;
   for (std::size_t test = 0; test < m_tests.size(); ++test) m_pending.push_back(test);
   while (m_workers.size() < workers && KELStopRequest::signal() == 0 && startWorker()) {
   }
+  if (m_workers.size() < workers && KELStopRequest::signal() == 0) tellShortage();
   for (Worker& worker : m_workers) deal(worker);
 
   std::size_t next = 0;
@@ -155,7 +193,7 @@ void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, cons
       goOn = finished(outcome);
       if (++next < m_tests.size() && goOn) waiting(next);
     } else if (m_workers.empty()) {
-      failPending();
+      verifyHere();
     } else {
       waitForResults();
     }
@@ -179,11 +217,16 @@ void WorkerPool::verifyAll(std::size_t workers, const WaitHandler& waiting, cons
 bool WorkerPool::startWorker() {
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-    m_startError = std::strerror(errno);
+    m_startError = startFailure(errno);
     return false;
   }
   KELFileDescriptor commandEnd(sockets[0]);
   KELFileDescriptor workerEnd(sockets[1]);
+  DescriptorReserve reserve;
+  if (const int error = reserve.take()) {
+    m_startError = startFailure(error);
+    return false;
+  }
   // Until the worker has its own stop requests, a stop signal waits.
   sigset_t stopSignals;
   sigset_t previousMask;
@@ -194,6 +237,7 @@ bool WorkerPool::startWorker() {
   const pid_t commandProcess = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    reserve.release();
     if (!prepareWorker(commandProcess)) _exit(kWorkerFailed);
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     // A worker keeps no end of another worker's socket, or that worker would
@@ -205,7 +249,7 @@ bool WorkerPool::startWorker() {
   const int forkError = errno;
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   if (pid < 0) {
-    m_startError = std::strerror(forkError);
+    m_startError = startFailure(forkError);
     return false;
   }
   workerEnd.reset();
@@ -301,7 +345,13 @@ void WorkerPool::retire(WorkerSlot worker, const std::string& howItEnded) {
     m_pending.insert(m_pending.begin(), worker->held.begin() + 1, worker->held.end());
   }
   m_workers.erase(worker);
-  if (!m_pending.empty() && KELStopRequest::signal() == 0 && startWorker()) deal(m_workers.back());
+  if (!m_pending.empty() && KELStopRequest::signal() == 0) {
+    if (startWorker()) {
+      deal(m_workers.back());
+    } else {
+      tellShortage();
+    }
+  }
   for (Worker& other : m_workers) deal(other);
 }
 
@@ -331,15 +381,21 @@ void WorkerPool::endWorkers() {
   m_workers.clear();
 }
 
-void WorkerPool::failPending() {
-  const std::string message = "not verified: no worker process could be started: " + m_startError;
-  for (const std::size_t test : m_pending) {
-    TestOutcome outcome{m_tests[test], {}, std::nullopt};
-    for (std::size_t format = 0; format < m_run.formatCount(); ++format)
-      outcome.results.push_back(errorRecord(format, message));
-    m_arrived.emplace(test, std::move(outcome));
+void WorkerPool::tellShortage() {
+  if (m_shortageTold) return;
+  m_shortageTold = true;
+  if (m_workers.empty()) {
+    m_shortage("no worker process could be started: " + m_startError + "; verifying in this process");
+  } else {
+    m_shortage("only " + std::to_string(m_workers.size()) + " of " + std::to_string(m_wanted) +
+               " worker processes could be started: " + m_startError);
   }
-  m_pending.clear();
+}
+
+void WorkerPool::verifyHere() {
+  const std::size_t test = m_pending.front();
+  m_pending.pop_front();
+  m_arrived.emplace(test, m_run.verifyTest(m_tests[test]));
 }
 
 ResultRecord WorkerPool::errorRecord(std::size_t format, const std::string& message) const {

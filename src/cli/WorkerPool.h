@@ -48,6 +48,9 @@ class WorkerPool {
   using OutcomeHandler = std::function<bool(const TestOutcome& outcome)>;
   /// Learns that the test at `index` was not verified: the run stopped first.
   using NotReachedHandler = std::function<void(std::size_t index)>;
+  /// Learns, once, that fewer worker processes than asked for could be
+  /// started, and why ("too many open files (limit 8)").
+  using ShortageHandler = std::function<void(const std::string& message)>;
 
   /// `run` and `tests` are not owned and must outlive the pool; the workers
   /// get their copies of them when they are forked.
@@ -59,11 +62,11 @@ class WorkerPool {
 
   /// Verifies every test with up to `workers` processes and hands each outcome
   /// to `finished` in test order, each test the run stopped before to
-  /// `notReached`. When no worker process can be started at all, each test
-  /// left gets an Error result per format saying why. Throws
+  /// `notReached`. While no worker process can be started, the tests left
+  /// are verified in this process, one after the other. Throws
   /// std::invalid_argument for a run without formats.
   void verifyAll(std::size_t workers, const WaitHandler& waiting, const OutcomeHandler& finished,
-                 const NotReachedHandler& notReached);
+                 const NotReachedHandler& notReached, const ShortageHandler& shortage);
 
  private:
   struct Worker {
@@ -83,7 +86,8 @@ class WorkerPool {
   void receive(WorkerSlot worker);
   void accept(Worker& worker, WorkerMessage message);
   void retire(WorkerSlot worker, const std::string& howItEnded);
-  void failPending();
+  void tellShortage();
+  void verifyHere();
   void endWorkers();
   ResultRecord errorRecord(std::size_t format, const std::string& message) const;
 
@@ -93,6 +97,9 @@ class WorkerPool {
   std::deque<std::size_t> m_pending;             // tests not sent to any worker, lowest first
   std::map<std::size_t, TestOutcome> m_arrived;  // outcomes not yet handed on
   std::string m_startError;                      // why the last worker could not be started
+  std::size_t m_wanted = 0;                      // workers asked for
+  ShortageHandler m_shortage;
+  bool m_shortageTold = false;
 };
 
 }  // namespace mxcli

@@ -2,21 +2,21 @@
 // or new, byte for byte, never cut short; its summary holds only whole
 // entries; and the temporary files of an interrupted run are never taken for
 // masters. The built command (MXDIFF_EXE) runs on a suite of many failing
-// masters, some of 5 MB, and is killed with SIGKILL right after each of a
-// range of file events in the masters folder and at a range of delays.
+// masters, one of 1 MB. It is killed while it verifies, right after it opened
+// its n-th output, and at each step of replacing its n-th master, where it
+// stops itself for the test (MXDIFF_TEST_STOP_AT), so that the kill lands
+// exactly there however busy the machine is.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CliRun.h"
@@ -31,9 +31,10 @@ namespace {
 
 const char* const kMastersFolder = "../suite/a/Masters/CSV";
 const char* const kOutputsFolder = "../webcontent/bi/v5DebugCSV";
-constexpr int kFailing = 40;
+constexpr int kFailing = 12;
 constexpr int kPassing = 2;
-constexpr std::size_t kLarge = 5 << 20;
+constexpr std::size_t kLarge = 1 << 20;
+constexpr int kLargeMaster = 3;  // the fourth failing master
 
 std::string fileName(int index) { return "Report_p" + std::to_string(100 + index) + ".csv"; }
 
@@ -53,12 +54,12 @@ struct Master {
   std::string newContents;
 };
 
-/// Every tenth master is large; new contents are longer or shorter than the
+/// One master is large; new contents are longer or shorter than the
 /// old by turns, so a master cut short or padded never equals either.
 std::vector<Master> makeMasters() {
   std::vector<Master> masters;
   for (int index = 0; index < kFailing; ++index) {
-    const std::size_t size = index % 10 == 3 ? kLarge : 4096 + 97 * static_cast<std::size_t>(index);
+    const std::size_t size = index == kLargeMaster ? kLarge : 4096 + 97 * static_cast<std::size_t>(index);
     const std::size_t newSize = index % 2 == 0 ? size + size / 10 : size - size / 10;
     masters.push_back({fileName(index), contents(index, "old", size), contents(index, "new", newSize)});
   }
@@ -95,18 +96,27 @@ class CliAcceptKill : public testing::Test {
     }
   }
 
-  pid_t startAccept() const {
-    return startExecutable(m_executable,
-                           {"verify", "-f", "csv", "--accept", "--summary", "../summary.xml", "../suite"});
+  /// Starts `mxdiff verify --accept`, which stops itself at each `stopAt`
+  /// step of replacing a file when one is given.
+  pid_t startAccept(const std::string& stopAt = {}) const {
+    const std::vector<std::string> arguments = {"verify",         "-f",      "csv", "--accept", "--summary",
+                                                "../summary.xml", "../suite"};
+    if (stopAt.empty()) return startExecutable(m_executable, arguments);
+    return startExecutable(m_executable, arguments, {{"MXDIFF_TEST_STOP_AT", stopAt}});
   }
 
+  /// What a run that was killed (or ended) left in the masters folder.
+  struct MastersFolder {
+    std::size_t renewed = 0;      ///< masters that hold their new contents
+    std::size_t temporaries = 0;  ///< temporary files of the run
+  };
+
   /// Checks the masters folder after a run that was killed (or ended): each
-  /// master old or new, no other file but the temporary file of run `pid`.
-  /// Returns how many masters are new.
-  std::size_t checkMastersFolder(pid_t pid) {
+  /// master old or new, no other file but temporary files of run `pid`.
+  MastersFolder checkMastersFolder(pid_t pid) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(kMastersFolder)) names.insert(entry.path().filename());
-    std::size_t renewed = 0;
+    MastersFolder folder;
     for (const Master& master : m_masters) {
       SCOPED_TRACE(master.name);
       if (names.erase(master.name) != 1) {
@@ -117,20 +127,18 @@ class CliAcceptKill : public testing::Test {
       const bool isOld = text == master.oldContents;
       const bool isNew = text == master.newContents;
       EXPECT_TRUE(isOld || isNew) << "the master is neither old nor new: " << text.size() << " bytes";
-      if (isNew && !isOld) ++renewed;
+      if (isNew && !isOld) ++folder.renewed;
     }
     // The temporary file of the master being written, "<master>.mxdiff-<process id>-<count>.tmp",
     // besides those of earlier runs.
     const std::regex temporary("Report_p[0-9]+\\.csv\\.mxdiff-" + std::to_string(pid) + "-[0-9]+\\.tmp");
-    std::size_t temporaries = 0;
     for (const std::string& name : names) {
       if (m_leftBehind.count(name) > 0) continue;
       EXPECT_TRUE(std::regex_match(name, temporary)) << "a stray file: " << name;
       m_leftBehind.insert(name);
-      ++temporaries;
+      ++folder.temporaries;
     }
-    EXPECT_LE(temporaries, 1u) << "more than one master was being written";
-    return renewed;
+    return folder;
   }
 
   /// Checks that the summary holds its opening line and whole, well-formed entries only.
@@ -157,49 +165,66 @@ class CliAcceptKill : public testing::Test {
 };
 
 TEST_F(CliAcceptKill, EveryMasterIsOldOrNewWhereverTheRunIsKilled) {
-  // A whole run, to learn how long one takes and that it replaces every failing master.
-  const auto started = std::chrono::steady_clock::now();
-  const ChildEnd whole = waitForChild(startAccept());
-  const auto duration = std::chrono::steady_clock::now() - started;
-  EXPECT_TRUE(whole.exited);
-  EXPECT_EQ(whole.code, 1) << "the run had failures";
-  EXPECT_EQ(checkMastersFolder(0), static_cast<std::size_t>(kFailing));
+  // A whole run, continued at each stop: it replaces every failing master, one after the other.
+  const pid_t whole = startAccept("replacement-renamed");
+  std::optional<ChildEnd> end;
+  std::size_t stops = 0;
+  for (; !(end = waitForStopOrEnd(whole)); ++stops) kill(whole, SIGCONT);
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 1) << "the run had failures";
+  EXPECT_EQ(stops, static_cast<std::size_t>(kFailing));
+  EXPECT_EQ(checkMastersFolder(0).renewed, static_cast<std::size_t>(kFailing));
   resetMasters();
 
-  std::size_t killed = 0;
-  std::size_t interruptedWhileAccepting = 0;
-  auto afterKill = [&](pid_t pid) {
-    const ChildEnd end = waitForChild(pid);
-    if (!end.exited) {
-      EXPECT_EQ(end.code, SIGKILL);
-      ++killed;
-    }
-    const std::size_t renewed = checkMastersFolder(pid);
-    if (renewed > 0 && renewed < static_cast<std::size_t>(kFailing)) ++interruptedWhileAccepting;
+  auto killAndCheck = [&](pid_t pid) {
+    kill(pid, SIGKILL);
+    const ChildEnd killed = waitForChild(pid);
+    EXPECT_FALSE(killed.exited);
+    EXPECT_EQ(killed.code, SIGKILL);
+    const MastersFolder folder = checkMastersFolder(pid);
     checkSummary();
     resetMasters();
+    return folder;
   };
 
-  // Right after the n-th file created or renamed in the masters folder: while
-  // a temporary file is being written, or just after one replaced a master.
-  for (std::size_t events = 1; events <= std::size_t{2} * kFailing; events += 8) {
-    SCOPED_TRACE("killed after " + std::to_string(events) + " file events");
-    FolderWatch watch(kMastersFolder, IN_CREATE | IN_MOVED_TO);
-    const pid_t pid = startAccept();
-    watch.waitFor(events, 15000);  // fewer events come when the run ends first
-    kill(pid, SIGKILL);
-    afterKill(pid);
+  // At each step of replacing the n-th master: its temporary file made, then
+  // written and flushed, then renamed over the master.
+  const struct {
+    const char* step;
+    std::size_t renewedBefore;  // of the masters before the n-th
+    std::size_t temporaries;
+  } steps[] = {{"replacement-created", 0, 1}, {"replacement-written", 0, 1}, {"replacement-renamed", 1, 0}};
+  for (const auto& step : steps) {
+    // The first master, the large one, the last one.
+    for (const std::size_t nth : {std::size_t{1}, std::size_t{kLargeMaster + 1}, std::size_t{kFailing}}) {
+      SCOPED_TRACE(std::string("killed at ") + step.step + " of master " + std::to_string(nth));
+      const pid_t pid = startAccept(step.step);
+      bool stopped = true;
+      for (std::size_t stop = 1; stopped && stop <= nth; ++stop) {
+        if (stop > 1) kill(pid, SIGCONT);
+        const std::optional<ChildEnd> ended = waitForStopOrEnd(pid);
+        stopped = !ended;
+        EXPECT_TRUE(stopped) << "the run ended before stop " << stop;
+      }
+      if (!stopped) continue;
+      const MastersFolder folder = killAndCheck(pid);
+      EXPECT_EQ(folder.renewed, nth - 1 + step.renewedBefore);
+      EXPECT_EQ(folder.temporaries, step.temporaries);
+    }
   }
-  // At delays spread over a whole run: while it verifies, too.
-  for (int step = 0; step < 10; ++step) {
-    SCOPED_TRACE("killed after " + std::to_string(step) + " tenths of a run");
-    const pid_t pid = startAccept();
-    std::this_thread::sleep_for(duration * step / 10);
-    kill(pid, SIGKILL);
-    afterKill(pid);
+
+  // While it verifies: right after it opened its n-th output, each of which
+  // it opens once to compare it. Should the kill come late, the run waits
+  // for it before it replaces its first master.
+  for (const std::size_t opened : {std::size_t{1}, std::size_t{kFailing / 2}, std::size_t{kFailing}}) {
+    SCOPED_TRACE("killed after " + std::to_string(opened) + " outputs were opened");
+    FolderWatch watch(kOutputsFolder, IN_OPEN);
+    const pid_t pid = startAccept("replacement-created");
+    EXPECT_EQ(watch.waitFor(opened, 120000).size(), opened);
+    const MastersFolder folder = killAndCheck(pid);
+    EXPECT_EQ(folder.renewed, 0u);
+    EXPECT_LE(folder.temporaries, 1u);
   }
-  EXPECT_GT(killed, 0u);
-  EXPECT_GT(interruptedWhileAccepting, 0u) << "no kill came while masters were being replaced";
 
   // The temporary files left behind are never taken for masters.
   const Finished verify = runExecutable(m_executable.c_str(), {"verify", "-f", "csv", "../suite"});

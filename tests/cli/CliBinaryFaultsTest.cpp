@@ -1,10 +1,12 @@
 // The built mxdiff executable (MXDIFF_EXE) under faults of its process:
 // standard descriptors closed at start, a standard output that cannot be
 // written, a report where standard output goes, a folder it may not write as
-// another user, and SIGINT or SIGTERM during a run, with and without workers.
+// another user, SIGINT or SIGTERM during a run, with and without workers,
+// and a limit on open files too low for worker processes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +39,11 @@ constexpr int kClosed = -1;
 
 /// Starts `program` with `arguments` in the current folder, with `standard`
 /// as its descriptors 0 to 2, and SIGINT and SIGTERM handled as by default
-/// (whatever this process does with them).
-pid_t start(const std::string& program, const std::vector<std::string>& arguments, const int (&standard)[3]) {
+/// (whatever this process does with them). A `descriptorLimit` other than 0
+/// limits its open files (RLIMIT_NOFILE), and it then gets no other
+/// descriptor of this process.
+pid_t start(const std::string& program, const std::vector<std::string>& arguments, const int (&standard)[3],
+            rlim_t descriptorLimit = 0) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -57,6 +62,10 @@ pid_t start(const std::string& program, const std::vector<std::string>& argument
   }
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  if (descriptorLimit != 0) {
+    const rlimit limit{descriptorLimit, descriptorLimit};
+    if (close_range(3, ~0U, 0) != 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+  }
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -201,6 +210,52 @@ TEST_F(CliBinaryFaults, NormalizedTextThatAnotherUserMayNotWriteIsAnError) {
             "ERROR  html  ../suite/a/Report.spec: cannot write "
             "'../webcontent/bi/v5DebugHTML/Report.html.normalized_actual': Permission denied\n");
   EXPECT_EQ(linesOf(finished.out).back(), "0 passed, 3 failed");
+}
+
+// Under a limit on open files that leaves no room for worker processes, a
+// run with workers says why once and verifies in its own process instead, as
+// a run without workers does under the same limit.
+TEST_F(CliBinaryFaults, TooFewDescriptorsForWorkersIsSaidOnceAndTheRunGoesOnInOneProcess) {
+  constexpr int kTests = 30;
+  for (int index = 0; index < kTests; ++index) {
+    const std::string name =
+        "Report" +
+        std::to_string(10 + index);  // two digits: masters are found by their report name as a prefix
+    if (index % 3 == 0) {
+      writeFailingTest(name);
+    } else {
+      m_workspace.writeFile("../suite/a/" + name + ".spec", "a report\n");
+      m_workspace.writeFile("../suite/a/Masters/" + name + ".html", "<p>" + name + "</p>\n");
+      m_workspace.writeFile("../webcontent/bi/v5DebugHTML/" + name + ".html", "<p>" + name + "</p>\n");
+    }
+  }
+  constexpr rlim_t kLimit = 8;
+  auto runLimited = [&](const char* jobs) {
+    const int output = open("../output.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errors = open("../errors.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const ChildEnd end = waitForChild(
+        start(m_executable, {"verify", "-j", jobs, "-f", "html", "--summary", "../summary.xml", "../suite"},
+              {nothing, output, errors}, kLimit));
+    close(output);
+    close(errors);
+    close(nothing);
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.code;
+    EXPECT_EQ(end.code, 1) << readFile("../errors.txt");
+    return Finished{end.code, readFile("../output.txt"), readFile("../errors.txt")};
+  };
+
+  const Finished alone = runLimited("1");
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(linesOf(alone.out).back(), "20 passed, 10 failed");
+  const std::string aloneSummary = m_workspace.readFile("../summary.xml");
+
+  const Finished withWorkers = runLimited("4");
+  EXPECT_EQ(withWorkers.err,
+            "mxdiff: warning: no worker process could be started: too many open files (limit " +
+                std::to_string(kLimit) + "); verifying in this process\n");
+  EXPECT_EQ(withWorkers.out, alone.out);
+  EXPECT_EQ(m_workspace.readFile("../summary.xml"), aloneSummary);
 }
 
 // A PDF comparison whose interpreter stands still until released: the

@@ -1,10 +1,19 @@
 // Excerpts of two normalized texts around their first difference: the marker
-// column, escaping, cutting to the width, and UTF-8 characters kept whole.
+// column, escaping, cutting to the width, and UTF-8 characters kept whole;
+// NUL bytes shown with the difference after them, as the command prints it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
+#include "CliRun.h"
 #include "cli/DiffExcerpt.h"
+#include "cli/ResultCollector.h"
+#include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
+#include "support/TempWorkspace.h"
 
 using mxcli::DiffExcerpt;
+using namespace std::string_literals;
 
 namespace {
 
@@ -25,7 +34,7 @@ class CliDiffExcerpt : public testing::TestWithParam<ExcerptRow> {};
 
 TEST_P(CliDiffExcerpt, ShowsBothTextsAroundTheFirstDifference) {
   const ExcerptRow& row = GetParam();
-  const DiffExcerpt excerpt = DiffExcerpt::between(row.master.c_str(), row.actual.c_str(), row.width);
+  const DiffExcerpt excerpt = DiffExcerpt::between(row.master, row.actual, row.width);
   EXPECT_EQ(excerpt.master, row.expectedMaster);
   EXPECT_EQ(excerpt.actual, row.expectedActual);
   EXPECT_EQ(excerpt.column, row.expectedColumn);
@@ -54,15 +63,34 @@ INSTANTIATE_TEST_SUITE_P(
                    10, 4},
         ExcerptRow{"FiveByteLeadEscaped", "x\xf8\x90\x80\x80 1", "x\xf8\x90\x80\x80 2", 90,
                    "x\\xF8\\x90\\x80\\x80 1", "x\\xF8\\x90\\x80\\x80 2", 18, 6},
-        ExcerptRow{"C1ControlEscaped", "a\xc2\x85z", "a\xc2\x85y", 40, "a\\u0085z", "a\\u0085y", 7, 3}),
+        ExcerptRow{"C1ControlEscaped", "a\xc2\x85z", "a\xc2\x85y", 40, "a\\u0085z", "a\\u0085y", 7, 3},
+        ExcerptRow{"DifferenceAfterNul", "a\0b 1"s, "a\0b 2"s, 40, "a\\x00b 1", "a\\x00b 2", 7, 4},
+        ExcerptRow{"DifferenceAtNul", "a\0"s, "a\x01"s, 40, "a\\x00", "a\\x01", 1, 1},
+        ExcerptRow{"NulAfterDifference", "a1\0x"s, "a2\0y"s, 40, "a1\\x00x", "a2\\x00y", 1, 1}),
     [](const testing::TestParamInfo<ExcerptRow>& info) { return info.param.name; });
 
+/// The excerpt the command keeps of a normalized failure with texts `master` and `actual` (null for none).
+DiffExcerpt excerptOfResult(const char* master, const char* actual) {
+  auto copy = [](const char* text) {
+    if (!text) return std::unique_ptr<char[]>();
+    auto buffer = std::make_unique<char[]>(std::strlen(text) + 1);
+    std::strcpy(buffer.get(), text);
+    return buffer;
+  };
+  mxcli::ResultCollector collector(40, false);
+  collector.startFormat("text");
+  MxDiffResultFailDiffNormalized("m", "a", copy(master), copy(actual), 0).notifyListener(collector);
+  const std::vector<mxcli::ResultRecord> results = collector.takeResults();
+  if (results.size() != 1 || !results[0].excerpt) return {};
+  return *results[0].excerpt;
+}
+
 TEST(CliDiffExcerptNull, NullTextsCountAsEmpty) {
-  const DiffExcerpt excerpt = DiffExcerpt::between(nullptr, "text", 40);
+  const DiffExcerpt excerpt = excerptOfResult(nullptr, "text");
   EXPECT_EQ(excerpt.master, "");
   EXPECT_EQ(excerpt.actual, "text");
   EXPECT_EQ(excerpt.column, 0u);
-  EXPECT_EQ(DiffExcerpt::between("text", nullptr, 40).actual, "");
+  EXPECT_EQ(excerptOfResult("text", nullptr).actual, "");
 }
 
 TEST(CliDiffExcerptWidth, NoExcerptIsWiderThanItsWidth) {
@@ -70,12 +98,28 @@ TEST(CliDiffExcerptWidth, NoExcerptIsWiderThanItsWidth) {
   const std::string actual = std::string(100, '\x01') + "a" + std::string(100, '\x02');
   for (std::size_t width : {20u, 50u, 86u}) {
     SCOPED_TRACE(width);
-    const DiffExcerpt excerpt = DiffExcerpt::between(master.c_str(), actual.c_str(), width);
+    const DiffExcerpt excerpt = DiffExcerpt::between(master, actual, width);
     EXPECT_LE(excerpt.master.size(), width);
     EXPECT_LE(excerpt.actual.size(), width);
     EXPECT_EQ(excerpt.master.substr(excerpt.column, 1), "m");
     EXPECT_EQ(excerpt.actual.substr(excerpt.column, 1), "a");
   }
+}
+
+// The library's normalized texts end at a NUL byte as C strings do; the
+// command still shows the bytes after one, up to the first difference and past it.
+TEST(CliDiffExcerptOfFiles, ADifferenceAfterANulByteIsShown) {
+  TempWorkspace workspace;
+  workspace.writeFile("../suite/a/Report.spec", "a report\n");
+  workspace.writeFile("../suite/a/Masters/Report.html", "<p>total\0 1250</p>"s);
+  workspace.writeFile("../webcontent/bi/v5DebugHTML/Report.html", "<p>total\0 1520</p>"s);
+  const CliRun run = runCli({"verify", "-f", "html", "../suite"}, mxcli::FormatCatalogue::standard());
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_GE(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[1], "      master: <p>total\\x00 1250</p>") << run.out;
+  EXPECT_EQ(lines[2], "      actual: <p>total\\x00 1520</p>") << run.out;
+  EXPECT_EQ(lines[3], std::string(28, ' ') + "^") << run.out;
 }
 
 }  // namespace

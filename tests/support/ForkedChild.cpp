@@ -62,6 +62,11 @@ ChildAnswer askChild(const std::function<std::string()>& body, unsigned watchdog
 }
 
 pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments) {
+  return startExecutable(executable, arguments, {});
+}
+
+pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& variables) {
   std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -72,19 +77,36 @@ pid_t startExecutable(const std::string& executable, const std::vector<std::stri
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
+    for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
     execv(executable.c_str(), argv.data());
     _exit(127);
   }
   return child;
 }
 
-ChildEnd waitForChild(pid_t pid) {
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+namespace {
+
+ChildEnd endOf(int status, const rusage& usage) {
   ChildEnd end;
   end.exited = WIFEXITED(status);
   end.code = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
   end.maxResidentKiB = usage.ru_maxrss;
   return end;
+}
+
+}  // namespace
+
+ChildEnd waitForChild(pid_t pid) {
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  return endOf(status, usage);
+}
+
+std::optional<ChildEnd> waitForStopOrEnd(pid_t pid) {
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, WUNTRACED, &usage) != pid) throw std::runtime_error("wait4 failed");
+  if (WIFSTOPPED(status)) return std::nullopt;
+  return endOf(status, usage);
 }

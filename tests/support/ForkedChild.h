@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// How a child process ended.
@@ -34,6 +36,13 @@ ChildAnswer askChild(const std::function<std::string()>& body, unsigned watchdog
 /// output and error going to /dev/null, and returns at once with its process
 /// id. Raises std::runtime_error when it cannot fork.
 pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments);
+/// The same with the environment variables `variables` (name, value) set too.
+pid_t startExecutable(const std::string& executable, const std::vector<std::string>& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& variables);
 
 /// Waits for the child `pid` to end.
 ChildEnd waitForChild(pid_t pid);
+
+/// Waits until the child `pid` stops (SIGSTOP) or ends: nothing when it is
+/// stopped, and may then be continued (SIGCONT) or killed; how it ended otherwise.
+std::optional<ChildEnd> waitForStopOrEnd(pid_t pid);

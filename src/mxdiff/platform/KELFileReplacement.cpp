@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "mxdiff/platform/KELAssert.h"
@@ -21,6 +23,14 @@ std::string temporaryNameBeside(const std::string& path) {
   const std::string name = path.substr(nameStart, kLongestKept);
   return path.substr(0, nameStart) + name + ".mxdiff-" + std::to_string(getpid()) + "-" +
          std::to_string(counter++) + ".tmp";
+}
+
+/// For tests that kill a process at an exact step of replacing a file: when
+/// MXDIFF_TEST_STOP_AT names `step`, the process stops itself there (SIGSTOP)
+/// until it is continued or killed. Unset, nothing happens.
+void stopHereForTests(const char* step) {
+  static const char* const requested = std::getenv("MXDIFF_TEST_STOP_AT");
+  if (requested && std::strcmp(requested, step) == 0) std::raise(SIGSTOP);
 }
 
 /// 0 when every byte was written, otherwise the error number.
@@ -55,14 +65,17 @@ KELFileReplacement::Outcome KELFileReplacement::replace(const std::string& path,
     if (descriptor < 0 && errno != EEXIST) return {errno, true};
   }
   if (descriptor < 0) return {EEXIST, true};
+  stopHereForTests("replacement-created");
 
   int failure = writeAll(descriptor, bytes, size);
   if (failure == 0 && keepMode && fchmod(descriptor, existing.st_mode & 07777) != 0) failure = errno;
   if (failure == 0 && durability == Durability::Synced && fsync(descriptor) != 0) failure = errno;
   if (close(descriptor) != 0 && failure == 0) failure = errno;
   const bool written = failure == 0;
+  if (written) stopHereForTests("replacement-written");
   if (written && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
   if (failure != 0) unlink(temporary.c_str());
+  if (failure == 0) stopHereForTests("replacement-renamed");
   return {failure, written && failure != 0};
 }
 
