@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "mxdiff/mxdiff.h"
 #include "support/RecordingListener.h"
@@ -118,6 +119,96 @@ TEST(FloatComparison, TheSignificantDigitsGivenSetTheTolerance) {
   for (const int outOfRange : {0, -1, MxDiffFloatComparison::kMostSignificantDigits + 1}) {
     SCOPED_TRACE(outOfRange);
     EXPECT_THROW(MxDiffFloatComparison{outOfRange}, KELAssertError);
+  }
+}
+
+/// The reason a failure gives; empty for a pass.
+std::string reasonOf(const MxDiffResult& result) {
+  const auto* failure = dynamic_cast<const MxDiffResultFail*>(&result);
+  return failure ? failure->getReason() : std::string();
+}
+
+// A failure names the first pair of numbers beyond the tolerance, where each
+// starts (columns in characters) and the tolerance, or says that the counts differ.
+TEST(FloatComparison, AFailureSaysWhichNumbersDifferWhereAndByHowMuch) {
+  const struct {
+    const char* name;
+    int digits;
+    const char* master;
+    const char* actual;
+    const char* result;
+    const char* reason;
+  } rows[] = {
+      {"pass", 14, "a 1", "b 1.0", "Pass", ""},
+      {"first pair, second line", 3, "total\n  1523.4 EUR\n", "total\n1524.9", "Fail",
+       "number 1, master line 2:3, actual line 2:1: 1523.4 vs 1524.9 differ by 1.5, more than the tolerance "
+       "1 "
+       "at 3 significant digits"},
+      {"second pair", 14, "x=1 y=2.5", "x=1 y=2.6", "Fail",
+       "number 2, master line 1:7, actual line 1:7: 2.5 vs 2.6 differ by 0.1, more than the tolerance 1e-14 "
+       "at "
+       "14 significant digits"},
+      {"columns count characters", 14, "\xc3\xa9t\xc3\xa9 5", "\xc3\xa9t\xc3\xa9 6", "Fail",
+       "number 1, master line 1:5, actual line 1:5: 5 vs 6 differ by 1, more than the tolerance 1e-14 at 14 "
+       "significant digits"},
+      {"a sign belongs to its number", 14, "2010-05-06", "2010/05/06", "Fail",
+       "number 2, master line 1:5, actual line 1:6: -05 vs 05 differ by 10, more than the tolerance 1e-14 at "
+       "14 significant digits"},
+      {"a long number shown by its start", 14, "1000000000000000000000000000000",
+       "2000000000000000000000000000000", "Fail",
+       "number 1, master line 1:1, actual line 1:1: 100000000000000000000000... vs "
+       "200000000000000000000000... "
+       "differ by 1e+30, more than the tolerance 1e+16 at 14 significant digits"},
+      {"more numbers in the master", 14, "x 1 2 3", "y 1", "FailDiff",
+       "master has 3 numbers, actual 1: master's number 2, 2 at line 1:5, has no counterpart"},
+      {"more numbers in the actual output", 14, "1", "1\n 2.50", "FailDiff",
+       "master has 1 number, actual 2: actual's number 2, 2.50 at line 2:2, has no counterpart"},
+      {"no number in the master", 14, "none", "7 items", "FailDiff",
+       "master has 0 numbers, actual 1: actual's number 1, 7 at line 1:1, has no counterpart"},
+      {"a value differs before the count does", 14, "1 2", "1 3 4", "Fail",
+       "number 2, master line 1:3, actual line 1:3: 2 vs 3 differ by 1, more than the tolerance 1e-14 at 14 "
+       "significant digits"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MxDiffFloatComparison comparison(row.digits);
+    EXPECT_EQ(comparison.whyDifferent(row.master, row.actual), row.reason);
+    MxDiffFloatComparison performing(row.digits);
+    const std::unique_ptr<MxDiffResult> result =
+        performing.performStringDiff("m", "a", row.master, row.actual);
+    RecordingListener listener;
+    result->notifyListener(listener);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{std::string(row.result) + ":a"}));
+    EXPECT_EQ(reasonOf(*result), row.reason);
+  }
+}
+
+// What `significant-digits = N` accepts: a number may lie at most 10^(e - N)
+// from the master, e being the master's decimal exponent. So 1523.4 and
+// 1524.9 differ at 3 digits, though both start with 152.
+TEST(FloatComparison, TheSignificantDigitsAcceptWhatTheRuleAllows) {
+  const struct {
+    int digits;
+    const char* master;
+    const char* tolerance;
+    const char* accepted;
+    const char* refused;
+  } rows[] = {
+      {3, "1523.4", "1", "1524.3", "1524.9"},
+      {3, "0.015234", "1e-05", "0.015243", "0.01525"},
+      {4, "1523.4", "0.1", "1523.45", "1523.6"},
+      {6, "1523.4", "0.001", "1523.4009", "1523.402"},
+      {14, "1523.4", "1e-11", "1523.400000000005", "1523.40000000002"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.digits) + " digits of " + row.master);
+    const MxDiffFloatComparison comparison(row.digits);
+    EXPECT_EQ(comparison.whyDifferent(row.master, row.accepted), "");
+    const std::string refusal = comparison.whyDifferent(row.master, row.refused);
+    EXPECT_NE(refusal.find(", more than the tolerance " + std::string(row.tolerance) + " at " +
+                           std::to_string(row.digits) + " significant digits"),
+              std::string::npos)
+        << refusal;
   }
 }
 

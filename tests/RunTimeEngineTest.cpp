@@ -59,10 +59,27 @@ TEST_F(NumbersEngine, ComparesTheNumbersWithinItsDigitsFromFilesOrMemory) {
   m_workspace.writeFile(m_pair.actual, "1.2345672 seconds, 42 rows\n");
   EXPECT_EQ(verify(m_engine, nullptr), (std::vector<std::string>{"Pass:" + m_pair.actual}));
 
-  m_workspace.writeFile(m_pair.actual, "took 1.2345 s for 42 rows\n");
-  EXPECT_EQ(verify(m_engine, nullptr), (std::vector<std::string>{"Fail:" + m_pair.actual}));
-  m_workspace.writeFile(m_pair.actual, "took 1.234567 s for 42 rows in 3 parts\n");
-  EXPECT_EQ(verify(m_engine, nullptr), (std::vector<std::string>{"FailDiff:" + m_pair.actual}));
+  // Numbers beyond the tolerance and a number more are both differences in
+  // contents, each with its reason.
+  const struct {
+    const char* actual;
+    const char* reason;
+  } failures[] = {
+      {"took 1.2345 s for 42 rows\n",
+       "number 1, master line 1:6, actual line 1:6: 1.234567 vs 1.2345 differ by 6.7e-05, more than the "
+       "tolerance 1e-06 at 6 significant digits"},
+      {"took 1.234567 s for 42 rows in 3 parts\n",
+       "master has 2 numbers, actual 3: actual's number 3, 3 at line 1:32, has no counterpart"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.actual);
+    m_workspace.writeFile(m_pair.actual, failure.actual);
+    EXPECT_EQ(verify(m_engine, nullptr), (std::vector<std::string>{"FailDiff:" + m_pair.actual}));
+    const std::unique_ptr<MxDiffResult> result = m_engine.performDiff(m_pair.master, m_pair.actual, nullptr);
+    const auto* difference = dynamic_cast<const MxDiffResultFailDiff*>(result.get());
+    ASSERT_NE(difference, nullptr);
+    EXPECT_EQ(difference->getReason(), failure.reason);
+  }
 
   // The row reads outputs held in memory from memory.
   std::remove(m_pair.actual.c_str());

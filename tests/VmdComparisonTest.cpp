@@ -186,6 +186,72 @@ TEST(VmdCompare, AMalformedTextDiffersWhateverTheOtherHolds) {
   }
 }
 
+// A failure says where a text is not VMD statistics, and else which figures
+// lie beyond their tolerance; the library's explanation is the result's reason.
+TEST(VmdCompare, AFailureSaysWhereAndWhy) {
+  const std::string lateReferenced = "Total Objects with reference count > 0 : 3";
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    std::string reason;
+  } cases[] = {
+      {"passes", kValid, vmdText(with(1010, 6, 3)), ""},
+      {"mapping mode label in master", replaced(kValid, "Mapping Mode - ", "Mapping mode - "), kValid,
+       R"(master line 3: expected "Mapping Mode - ")"},
+      {"mapping mode label in actual", kValid, replaced(kValid, "Mapping Mode - ", "Mapping mode - "),
+       R"(actual line 3: expected "Mapping Mode - ")"},
+      {"both malformed: the master's first", replaced(kValid, "Paging Statistics", "Paging statistics"),
+       replaced(kValid, "Mapping Mode - ", "Mapping mode - "),
+       R"(master line 6: expected "Paging Statistics")"},
+      {"mapping mode line unterminated", "a\nb\nMapping Mode - Shared", kValid,
+       "master line 3: ends without a line feed"},
+      {"virtual objects label", kValid, replaced(kValid, "Mapping Statistics", "Mapping statistics"),
+       R"(actual line 5: expected "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): ")"},
+      {"virtual objects without second slash", kValid, replaced(kValid, "12/40/1000", "12/1000"),
+       "actual line 5: expected the counts as Current/Max/Cumulative, such as 12/40/1000"},
+      {"page outs missing", kValid, replaced(kValid, "Page Outs: ", "Page outs: "),
+       R"(actual line 6: expected "Page Outs: " in the paging statistics)"},
+      {"paging line unterminated", kValid, kValid.substr(0, kValid.find("Objects by size") - 1),
+       "actual line 6: ends without a line feed"},
+      {"referenced objects unterminated", kValid, kValid + lateReferenced,
+       "actual line 9: ends without a line feed"},
+      {"negative count", kValid, replaced(kValid, "Page Outs: 5", "Page Outs: -5"),
+       "actual line 6: page outs -5 is negative"},
+      {"count too large", kValid, replaced(kValid, "count > 0 : 3", "count > 0 : 4294967296"),
+       "actual line 8: referenced objects 4294967296 is larger than 4294967295"},
+      {"endless count shown by its start", kValid, replaced(kValid, "/1000", "/" + std::string(5000, '9')),
+       "actual line 5: cumulative virtual objects 999999999999999999999999... is larger than 4294967295"},
+      {"empty", "", kValid, "master is empty"},
+      {"ends before the paging statistics", "a\nb\n", kValid,
+       "master ends after line 2, before the paging statistics on line 6"},
+      {"garbage", kValid, "garbage\n\x01\x02 not statistics",
+       "actual ends after line 2, before the paging "
+       "statistics on line 6"},
+      {"referenced objects", vmdText(with(1000, 5, 96)), vmdText(with(1000, 5, 999)),
+       "referenced objects 96 vs 999"},
+      {"page outs beyond their tolerance", kValid, vmdText(with(1000, 8, 3)),
+       "page outs 5 vs 8 (tolerance 2)"},
+      {"every figure beyond", kValid, vmdText([] {
+         Figures figures = with(1030, 9, 4);
+         figures.mappingMode = "Private";
+         return figures;
+       }()),
+       "mapping mode Shared vs Private: cumulative virtual objects 1000 vs 1030 (tolerance 20): page outs 5 "
+       "vs "
+       "9 (tolerance 2): referenced objects 3 vs 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<MxDiffResult> result = MxDiffLib::vmdCompare(
+        "m.vmd", "a.vmd", c.master.data(), c.master.size(), c.actual.data(), c.actual.size());
+    EXPECT_EQ(result->isPassed(), c.reason.empty());
+    const auto* failure = dynamic_cast<const MxDiffResultFailDiff*>(result.get());
+    EXPECT_EQ(failure ? failure->getReason() : std::string(), c.reason);
+    EXPECT_EQ(MxDiffVmdFigure::whyDifferent(c.master, c.actual, MxDiffVmdTolerances()), c.reason);
+  }
+}
+
 TEST(VmdCompare, ReadsEachFigureFromItsOwnLineOnly) {
   // A label without a number keeps the figure at 0; the number on the next
   // line does not count.

@@ -75,8 +75,6 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
             std::to_string(first->master.column) + ", actual line " + std::to_string(first->actual.line) +
             ':' + std::to_string(first->actual.column);
   }
-  const std::string figures = result.review.figuresBeyondTolerance();
-  if (!figures.empty()) line += ": " + shownOnConsole(figures);
   m_out << line << '\n';
   if (!passed) keepFailure(line);
   if (result.excerpt) {

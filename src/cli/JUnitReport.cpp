@@ -134,9 +134,7 @@ std::string messageOf(const ResultRecord& result) {
   const std::string kind = describe(result.kind);
   if (result.kind == ResultKind::NewOutput)
     return kind + ": " + result.actual + " (its master would be " + result.master + ")";
-  const std::string figures = result.review.figuresBeyondTolerance();
-  const std::string because =
-      (result.reason.empty() ? "" : ": " + result.reason) + (figures.empty() ? "" : ": " + figures);
+  const std::string because = result.reason.empty() ? "" : ": " + result.reason;
   const std::string where = firstDifferenceOf(result);
   return kind + because + (where.empty() ? "" : ": " + where) + ": " + result.master + " vs " + result.actual;
 }

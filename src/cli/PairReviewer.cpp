@@ -46,8 +46,9 @@ TextPlace placeOf(std::string_view text, std::size_t offset) {
 }
 
 std::string ruleName(const MxDiffNormalizationPattern* rule) {
+  // The catalogue's rules are named by the catalogue, the others by whoever built them.
   const char* name = MxDiffNormalizationPatterns::nameOf(rule);
-  return name ? name : "";
+  return name ? name : jsonSafeText(rule->getName());
 }
 
 /// A text of a result, NUL-terminated or null, with the length the library
@@ -140,8 +141,9 @@ void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
 }
 
 void PairReviewer::reviewFailure(ResultRecord& record, const std::optional<MxDiffVmdTolerances>& vmd) {
-  // A comparison that gave its reason (a comparison script) said what differs.
-  if (!record.reason.empty()) return;
+  // A comparison that gave its reason (a comparison script) said what differs;
+  // a VMD comparison's reason names only the figures beyond their tolerance.
+  if (!record.reason.empty() && !vmd) return;
   const std::optional<std::string> master = readStored(record.master);
   const std::optional<std::string> actual = readStored(record.actual);
   if (!master || !actual || !looksLikeText(*master) || !looksLikeText(*actual)) return;

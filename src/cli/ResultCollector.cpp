@@ -78,7 +78,7 @@ void ResultCollector::comparisonNotification(const MxDiffResultFailDiff& result)
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultFail& result) {
-  record(ResultKind::NotEquivalent, result);
+  record(ResultKind::NotEquivalent, result).reason = result.getReason();
 }
 
 void ResultCollector::comparisonNotification(const MxDiffResultPass& result) {

@@ -27,7 +27,7 @@ std::unique_ptr<MxDiffResult> resultOf(const ResultRecord& record) {
     case ResultKind::MissingActual:
       return std::make_unique<MxDiffResultFailFileMissing>(master, actual, actual);
     case ResultKind::NotEquivalent:
-      return std::make_unique<MxDiffResultFail>(master, actual);
+      return std::make_unique<MxDiffResultFail>(master, actual, record.reason);
     case ResultKind::CouldNotCompare:
       return std::make_unique<MxDiffResultFailError>(master, actual, record.reason);
     case ResultKind::Error:

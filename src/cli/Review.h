@@ -68,10 +68,6 @@ struct Review {
   std::optional<NormalizedSizes> sizes;
   std::vector<RuleMatchCount> ruleMatches;
 
-  /// The figures beyond their tolerance, as bytes, each as "page outs 7 vs
-  /// 12 (tolerance 2)", joined by ": "; empty when there are none.
-  std::string figuresBeyondTolerance() const;
-
   bool empty() const {
     return !firstDifference && !diff && rules.empty() && figures.empty() && !sizes && ruleMatches.empty();
   }

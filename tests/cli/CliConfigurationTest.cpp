@@ -607,7 +607,10 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
        "took 1.2345672 seconds\n", "PASS  user  " + pair},
       {"NumbersBeyondTheFormatsOwnTolerance", ".log",
        "comparison = \"numbers\"\nsignificant-digits = 8\n[tolerances]\nsignificant-digits = 6\n",
-       "t=1.234567 s\n", "t=1.2345672 s\n", "FAIL  user  " + pair + ": not equivalent"},
+       "t=1.234567 s\n", "t=1.2345672 s\n",
+       "FAIL  user  " + pair +
+           ": contents differ: number 1, master line 1:3, actual line 1:3: 1.234567 vs 1.2345672 differ by "
+           "2e-07, more than the tolerance 1e-08 at 8 significant digits"},
       {"TextWithARuleOfTheFile", ".txt",
        "comparison = \"text\"\n[[rules]]\nname = \"clock\"\npattern = '\\d\\d:\\d\\d'\nformats = "
        "[\"user\"]\n",
@@ -650,6 +653,40 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
     });
     ASSERT_NE(result, lines.end());
     EXPECT_EQ(*result, expected);
+  }
+}
+
+// A numbers comparison that fails names its numbers, and the output can be
+// accepted as the new master like any other difference in contents.
+TEST_F(CliUserFormats, ANumbersFailureSaysWhyAndCanBeAccepted) {
+  const std::string pair = "../suite/app/Masters/USER/Run.log vs ../webcontent/bi/v5DebugUSER/Run.log";
+  const struct {
+    const char* name;
+    std::string actual;
+    std::string reason;
+  } rows[] = {
+      {"a value beyond the tolerance", "total 1524.9 EUR\n",
+       "number 1, master line 1:7, actual line 1:7: 1523.4 vs 1524.9 differ by 1.5, more than the tolerance "
+       "1 "
+       "at 3 significant digits"},
+      {"a number more", "total 1523.4 EUR in 2 parts\n",
+       "master has 1 number, actual 2: actual's number 2, 2 at line 1:21, has no counterpart"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Row format{
+        row.name,   ".log", "comparison = \"numbers\"\nsignificant-digits = 3\n", "total 1523.4 EUR\n",
+        row.actual, ""};
+    EXPECT_EQ(verify(format),
+              (std::vector<std::string>{"FAIL  user  " + pair + ": contents differ: " + row.reason,
+                                        "0 passed, 1 failed"}));
+
+    const CliRun accepted =
+        runCli({"verify", "-f", "user", "--accept", "../suite"}, FormatCatalogue::standard());
+    EXPECT_EQ(accepted.err, "");
+    EXPECT_NE(accepted.out.find("accepted ../suite/app/Masters/USER/Run.log"), std::string::npos)
+        << accepted.out;
+    EXPECT_EQ(m_workspace.readFile("../suite/app/Masters/USER/Run.log"), row.actual);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "CliRun.h"
 #include "cli/FormatCatalogue.h"
@@ -96,6 +97,31 @@ TEST_F(CliReview, FailureIsPlacedInTheFilesAsStoredAndExplainedRuleByRule) {
   EXPECT_EQ(effects["script-element"]["master"]["matches"], 0);
 }
 
+// A rule of the configuration file is named by its own name, as the built-in ones are.
+TEST_F(CliReview, ARuleOfTheFileKeepsItsNameInTheReports) {
+  m_workspace.writeFile("mxdiff.toml", R"toml([[rules]]
+name = "quarter"
+pattern = 'Q\d'
+replacement = "Qn"
+formats = ["html"]
+)toml");
+  writePair("a/Totals", kMaster, kActual);
+
+  const CliRun run =
+      runCli({"verify", "--json", "../results.json", "--report", "../report", "../suite"}, m_catalogue);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const Json report = Json::parse(m_workspace.readFile("../results.json"));
+  const Json& rules = resultOf(report, "a/Totals")["rules"];
+  ASSERT_FALSE(rules.empty());
+  EXPECT_EQ(rules.back()["rule"], "quarter") << rules.dump(2);
+  EXPECT_EQ(rules.back()["master"]["matches"], 1);
+  bool counted = false;
+  for (const Json& total : report["run"]["rule_matches"]) counted |= total["rule"] == "quarter";
+  EXPECT_TRUE(counted) << report["run"]["rule_matches"].dump(2);
+  const std::string page = m_workspace.readFile("../report/index.html");
+  EXPECT_NE(page.find("<tr><td>quarter</td><td><code>"), std::string::npos);
+}
+
 TEST_F(CliReview, RunListsRuleMatchesAndPassesThatNormalizationMostlyRemoved) {
   writePair("a/Totals", kMaster, kActual);
   const std::string script = "<script>" + std::string(400, 'x') + "</script>";
@@ -120,6 +146,65 @@ TEST_F(CliReview, RunListsRuleMatchesAndPassesThatNormalizationMostlyRemoved) {
   EXPECT_EQ(totals["coords-attribute"], 0);
   EXPECT_EQ(resultOf(report, "b/Scripted")["kind"], "pass");
   EXPECT_TRUE(resultOf(report, "b/Scripted")["rules"].is_null()) << "passes carry no rule table";
+}
+
+/// `text` as an XML or HTML attribute or text holds it.
+std::string markupEscaped(std::string text) {
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"&", "&amp;"}, {"\"", "&quot;"}, {"<", "&lt;"}, {">", "&gt;"}}) {
+    for (std::string::size_type at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A failing VMD pair says why on the console and in every report: where a
+// text is not VMD statistics, or which figures lie beyond their tolerance.
+TEST(CliReviewVmd, EveryReportSaysWhyAPairFailed) {
+  const auto statistics = [](const std::string& mappingLabel, int referenced) {
+    return "Memory statistics\nAfter the sales reports\n" + mappingLabel +
+           "Shared Heap\nStatistics since start\n"
+           "Mapping Statistics - Virtual Objects (Current/Max/Cumulative): 1/2/15230\n"
+           "Paging Statistics - Page Ins: 4 Page Outs: 7\nTotal Objects with reference count > 0 : " +
+           std::to_string(referenced) + "\n";
+  };
+  const std::string valid = statistics("Mapping Mode - ", 96);
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    std::string reason;
+  } cases[] = {
+      {"master not VMD statistics", statistics("Mapping mode - ", 96), valid,
+       R"(master line 3: expected "Mapping Mode - ")"},
+      {"actual cut short", valid, "Memory statistics\n",
+       "actual ends after line 1, before the paging statistics on line 6"},
+      {"a figure beyond its tolerance", valid, statistics("Mapping Mode - ", 999),
+       "referenced objects 96 vs 999"},
+  };
+  const mxcli::FormatCatalogue catalogue({*mxcli::FormatCatalogue::standard().find("vmd")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkspace workspace("run");
+    workspace.writeFile("../suite/a/Memory.spec", "a report\n");
+    workspace.writeFile("../suite/a/Masters/vmd/Memory.vmd", c.master);
+    workspace.writeFile("../webcontent/bi/v5DebugVMD/Memory.vmd", c.actual);
+
+    const CliRun run = runCli({"verify", "--json", "../results.json", "--junit", "../junit.xml", "--report",
+                               "../report", "../suite"},
+                              catalogue);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("vs ../webcontent/bi/v5DebugVMD/Memory.vmd: contents differ: " + c.reason + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Json::parse(workspace.readFile("../results.json"))["results"][0]["reason"], c.reason);
+    EXPECT_NE(
+        workspace.readFile("../junit.xml").find("message=\"contents differ: " + markupEscaped(c.reason)),
+        std::string::npos);
+    EXPECT_NE(workspace.readFile("../report/index.html")
+                  .find("<p class=\"reason\">" + markupEscaped(c.reason) + "</p>"),
+              std::string::npos);
+  }
 }
 
 TEST(CliReviewVmd, FailureShowsTheComparedFiguresInsteadOfTheFirstDifferingByte) {

@@ -45,14 +45,33 @@ class MXDIFF_API MxDiffFloatComparison {
   /// Compares the numbers of two NUL-terminated texts in order. Returns a pass
   /// when all pairs agree (also when neither text holds a number), a plain
   /// failure when a pair differs beyond the tolerance, and a contents-differ
-  /// failure when one text holds more numbers than the other. The texts are
-  /// only read. Raises KELAssertError when either text is null.
+  /// failure when one text holds more numbers than the other; either failure
+  /// gives whyDifferent as its reason. The texts are only read. Raises
+  /// KELAssertError when either text is null.
   std::unique_ptr<MxDiffResult> performStringDiff(const std::string& masterName,
                                                   const std::string& actualName, const char* master,
                                                   const char* actual);
 
+  /// Why performStringDiff finds the numbers of the two NUL-terminated texts
+  /// different; empty exactly when it finds them equal. Names the first pair
+  /// beyond the tolerance, where each number starts (line:column, counted
+  /// from 1, columns in characters) and the tolerance:
+  ///   number 2, master line 3:7, actual line 3:9: 1523.4 vs 1524.9 differ by
+  ///   1.5, more than the tolerance 1 (3 significant digits of 1523.4)
+  /// or, when one text runs out of numbers first, how many each holds and the
+  /// first number left over:
+  ///   master has 3 numbers, actual 2: master's number 3, 7.5 at line 4:1, has no counterpart
+  /// Raises KELAssertError when either text is null.
+  std::string whyDifferent(const char* master, const char* actual) const;
+
  private:
+  enum class Verdict { Equal, ValueDiffers, CountDiffers };
+  /// Reads the numbers of both texts side by side; `why` becomes whyDifferent's text.
+  Verdict judge(const char* master, const char* actual, std::string& why) const;
+
   bool compare(double master, double actual) const;
+  /// How far a number may lie from the finite `master` and still equal it.
+  double toleranceOf(double master) const;
   static int getExponent(double f);
 
   static ParserResults parseSign(const char* text);
@@ -63,7 +82,6 @@ class MXDIFF_API MxDiffFloatComparison {
   static ParserResults parseNumber(const char* text);
 
   static bool findNumber(const char* start, const char* end, const char*& numStart, const char*& numEnd);
-  static const char* findNextNumber(const char* start, const char* end, bool& found, double& value);
   static double extractNumber(const char* start, const char* end);
 
   int m_significantDigits = kDefaultSignificantDigits;

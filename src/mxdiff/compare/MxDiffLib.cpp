@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
+#include "mxdiff/compare/MxDiffVmdFigures.h"
 #include "mxdiff/detail/MxDiffCleanser.h"
-#include "mxdiff/detail/MxDiffVmdStatistics.h"
 #include "mxdiff/engine/MxDiffInputFileCheck.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
@@ -274,11 +274,8 @@ std::unique_ptr<MxDiffResult> MxDiffLib::vmdCompare(const std::string& masterNam
                                                     const MxDiffVmdTolerances& tolerances) {
   KEL_ASSERT(masterText || masterLength == 0);
   KEL_ASSERT(actualText || actualLength == 0);
-  MxDiffVmdStatistics master;
-  MxDiffVmdStatistics actual;
-  if (master.parse(std::string_view(masterText, masterLength)) &&
-      actual.parse(std::string_view(actualText, actualLength)) && master.matches(actual, tolerances)) {
-    return std::make_unique<MxDiffResultPass>(masterName, actualName);
-  }
-  return std::make_unique<MxDiffResultFailDiff>(masterName, actualName);
+  const std::string why = MxDiffVmdFigure::whyDifferent(
+      std::string_view(masterText, masterLength), std::string_view(actualText, actualLength), tolerances);
+  if (why.empty()) return std::make_unique<MxDiffResultPass>(masterName, actualName);
+  return std::make_unique<MxDiffResultFailDiff>(masterName, actualName, why);
 }

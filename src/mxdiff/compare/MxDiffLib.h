@@ -147,7 +147,8 @@ class MXDIFF_API MxDiffLib {
   /// virtual object counts within 20, the page outs within 2 and the counts of
   /// referenced objects equal. A malformed text differs; so does a text
   /// without the mapping mode, virtual objects and paging lines, such as an
-  /// empty or null one. The names are only passed on to the result.
+  /// empty or null one. A failure's reason is MxDiffVmdFigure::whyDifferent.
+  /// The names are only passed on to the result.
   static std::unique_ptr<MxDiffResult> vmdCompare(const std::string& masterName,
                                                   const std::string& actualName, const char* masterText,
                                                   const char* actualText);

@@ -5,6 +5,10 @@
 MxDiffResultFail::MxDiffResultFail(const std::string& masterName, const std::string& actualName)
     : MxDiffResult(masterName, actualName) {}
 
+MxDiffResultFail::MxDiffResultFail(const std::string& masterName, const std::string& actualName,
+                                   const std::string& reason)
+    : MxDiffResult(masterName, actualName), m_reason(reason) {}
+
 MxDiffResultFail::~MxDiffResultFail() = default;
 
 void MxDiffResultFail::notifyListener(MxDiffListener& listener) const {

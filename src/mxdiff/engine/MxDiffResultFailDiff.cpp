@@ -7,7 +7,7 @@ MxDiffResultFailDiff::MxDiffResultFailDiff(const std::string& masterName, const 
 
 MxDiffResultFailDiff::MxDiffResultFailDiff(const std::string& masterName, const std::string& actualName,
                                            const std::string& reason)
-    : MxDiffResultFail(masterName, actualName), m_reason(reason) {}
+    : MxDiffResultFail(masterName, actualName, reason) {}
 
 MxDiffResultFailDiff::~MxDiffResultFailDiff() = default;
 

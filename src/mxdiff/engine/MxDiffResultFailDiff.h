@@ -14,10 +14,4 @@ class MXDIFF_API MxDiffResultFailDiff : public MxDiffResultFail {
   ~MxDiffResultFailDiff() override;
 
   void notifyListener(MxDiffListener& listener) const override;
-
-  /// Why the result is what it is; empty when the comparison gave no reason.
-  const std::string& getReason() const { return m_reason; }
-
- private:
-  std::string m_reason;
 };

@@ -3,7 +3,9 @@
 #include "mxdiff/engines/MxDiffDefinedFileEngine.h"
 
 /// Texts compared number by number within a number of significant digits
-/// (MxDiffFloatComparison); the text between the numbers plays no part.
+/// (MxDiffFloatComparison); the text between the numbers plays no part. A
+/// failure, whether of a value or of the count of numbers, is a difference in
+/// contents whose reason is MxDiffFloatComparison::whyDifferent.
 class MXDIFF_API MxDiffNumbersFileEngine : public MxDiffDefinedFileEngine {
  public:
   /// `subFolder` may be null; `definition` must outlive the engine (one the
