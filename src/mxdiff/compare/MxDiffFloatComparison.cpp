@@ -106,8 +106,9 @@ MxDiffFloatComparison::Verdict MxDiffFloatComparison::judge(const char* master, 
   };
   const auto countFrom = [](const char* from, const char* end) {
     std::size_t count = 0;
-    const char* start = nullptr;
-    while (findNumber(from, end, start, from)) ++count;  // on from the end of each number found
+    bool found = true;
+    double value = 0.0;
+    while ((from = findNextNumber(from, end, found, value)), found) ++count;
     return count;
   };
   const char* masterCursor = master;
@@ -213,6 +214,16 @@ bool MxDiffFloatComparison::findNumber(const char* start, const char* end, const
   numStart = nullptr;
   numEnd = nullptr;
   return false;
+}
+
+const char* MxDiffFloatComparison::findNextNumber(const char* start, const char* end, bool& found,
+                                                  double& value) {
+  const char* numStart = nullptr;
+  const char* numEnd = nullptr;
+  found = findNumber(start, end, numStart, numEnd);
+  if (!found) return end;
+  value = extractNumber(numStart, numEnd);
+  return numEnd;
 }
 
 double MxDiffFloatComparison::extractNumber(const char* start, const char* end) {

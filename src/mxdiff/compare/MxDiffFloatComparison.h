@@ -82,6 +82,10 @@ class MXDIFF_API MxDiffFloatComparison {
   static ParserResults parseNumber(const char* text);
 
   static bool findNumber(const char* start, const char* end, const char*& numStart, const char*& numEnd);
+  /// The next number from `start`: `found` says whether there is one; if so,
+  /// `value` becomes its value and the result is just past it, else `value`
+  /// stays and the result is `end`.
+  static const char* findNextNumber(const char* start, const char* end, bool& found, double& value);
   static double extractNumber(const char* start, const char* end);
 
   int m_significantDigits = kDefaultSignificantDigits;
