@@ -19,8 +19,8 @@
 #include <iomanip>
 #include <iostream>
 
-#include "cli/FormatCatalogue.h"
-#include "cli/TestDiscovery.h"
+#include "cli/config/FormatCatalogue.h"
+#include "cli/run/TestDiscovery.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
 #include "mxdiff/engine/MxDiffListener.h"
 #include "mxdiff/engine/MxDiffResult.h"

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "cli/CommandLine.h"
-#include "cli/StartupError.h"
+#include "cli/app/CommandLine.h"
+#include "cli/base/StartupError.h"
 
 using mxcli::CommandLine;
 using mxcli::StartupError;

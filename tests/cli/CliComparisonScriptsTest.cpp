@@ -10,7 +10,7 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "cli/FileEngineFactory.h"
+#include "cli/config/FileEngineFactory.h"
 #include "mxdiff/mxdiff.h"
 #include "support/FakeInterpreter.h"
 #include "support/ParsedXml.h"

@@ -11,7 +11,7 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "cli/CommandLine.h"
+#include "cli/app/CommandLine.h"
 #include "support/TempWorkspace.h"
 #include "support/VmdText.h"
 

@@ -17,7 +17,7 @@
 
 #include "CliRun.h"
 #include "JUnitSchema.h"
-#include "cli/EnvironmentShard.h"
+#include "cli/ci/EnvironmentShard.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "CliRun.h"
-#include "cli/DiffExcerpt.h"
-#include "cli/ResultCollector.h"
+#include "review/DiffExcerpt.h"
+#include "review/ResultCollector.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "support/TempWorkspace.h"
 

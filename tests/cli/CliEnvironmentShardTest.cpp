@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "cli/EnvironmentShard.h"
-#include "cli/StartupError.h"
+#include "cli/ci/EnvironmentShard.h"
+#include "cli/base/StartupError.h"
 #include "support/TempWorkspace.h"
 
 using mxcli::EnvironmentShard;

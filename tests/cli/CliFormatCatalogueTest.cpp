@@ -6,7 +6,7 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "cli/FormatCatalogue.h"
+#include "cli/config/FormatCatalogue.h"
 
 using mxcli::FormatCatalogue;
 using mxcli::FormatRow;

@@ -11,14 +11,14 @@
 #include <regex>
 
 #include "CliRun.h"
-#include "cli/DiffTableHtml.h"
-#include "cli/HtmlReport.h"
-#include "cli/HtmlText.h"
-#include "cli/JsonReport.h"
-#include "cli/PngDifference.h"
-#include "cli/ReviewJson.h"
-#include "cli/ReviewModel.h"
-#include "cli/WordDiff.h"
+#include "review/DiffTableHtml.h"
+#include "review/HtmlReport.h"
+#include "review/HtmlText.h"
+#include "review/JsonReport.h"
+#include "review/PngDifference.h"
+#include "review/ReviewJson.h"
+#include "review/ReviewModel.h"
+#include "review/WordDiff.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

@@ -21,8 +21,8 @@
 #include "CliRun.h"
 #include "FakeFormats.h"
 #include "JUnitSchema.h"
-#include "cli/JUnitReport.h"
-#include "cli/XmlText.h"
+#include "cli/report/JUnitReport.h"
+#include "cli/report/XmlText.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "cli/FileEngineFactory.h"
-#include "cli/JsonText.h"
+#include "cli/config/FileEngineFactory.h"
+#include "review/JsonText.h"
 #include "mxdiff/mxdiff.h"
 #include "support/FakeInterpreter.h"
 #include "support/TempWorkspace.h"

@@ -4,7 +4,7 @@
 // was most likely meant for.
 #include <gtest/gtest.h>
 
-#include "cli/NearestName.h"
+#include "cli/base/NearestName.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "cli/MxdiffCommand.h"
+#include "cli/app/MxdiffCommand.h"
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
 #include "support/ParsedXml.h"
 #include "support/SmallFileSystem.h"

@@ -2,7 +2,7 @@
 // the library delivered it as, with its paths, missing file and position.
 #include <gtest/gtest.h>
 
-#include "cli/ResultReplay.h"
+#include "cli/run/ResultReplay.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"

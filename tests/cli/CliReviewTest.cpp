@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "CliRun.h"
-#include "cli/FormatCatalogue.h"
+#include "cli/config/FormatCatalogue.h"
 #include "support/TempWorkspace.h"
 
 using Json = nlohmann::json;

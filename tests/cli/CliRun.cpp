@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cli/MxdiffCommand.h"
+#include "cli/app/MxdiffCommand.h"
 
 CliRun runCli(const std::vector<std::string>& arguments, const mxcli::FormatCatalogue& catalogue,
               CliTerminal terminal, const CliEnvironment& environment) {

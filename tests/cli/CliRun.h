@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/FormatCatalogue.h"
+#include "cli/config/FormatCatalogue.h"
 
 /// What one in-process run of the mxdiff command printed and returned.
 struct CliRun {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "CliRun.h"
-#include "cli/OutputPath.h"
-#include "cli/PythonCommand.h"
+#include "cli/base/OutputPath.h"
+#include "cli/run/PythonCommand.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "CliRun.h"
-#include "cli/StartupError.h"
-#include "cli/TestDiscovery.h"
+#include "cli/base/StartupError.h"
+#include "cli/run/TestDiscovery.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

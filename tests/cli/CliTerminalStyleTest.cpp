@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "cli/TerminalStyle.h"
+#include "cli/console/TerminalStyle.h"
 
 using mxcli::ColourMode;
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "cli/StartupError.h"
-#include "cli/TestDiscovery.h"
+#include "cli/base/StartupError.h"
+#include "cli/run/TestDiscovery.h"
 #include "support/TempWorkspace.h"
 
 using mxcli::discoverTests;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/TextDiff.h"
+#include "review/TextDiff.h"
 
 using mxcli::DiffRow;
 using mxcli::TextDiff;

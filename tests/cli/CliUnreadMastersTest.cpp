@@ -13,7 +13,7 @@
 
 #include "CliRun.h"
 #include "JUnitSchema.h"
-#include "cli/ReviewModel.h"
+#include "review/ReviewModel.h"
 #include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;

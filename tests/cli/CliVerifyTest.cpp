@@ -10,7 +10,7 @@
 #include "CliRun.h"
 #include "FakeFormats.h"
 #include "cli/FakeLayoutEngine.h"
-#include "cli/FileEngineFactory.h"
+#include "cli/config/FileEngineFactory.h"
 #include "mxdiff/platform/KELThrowable.h"
 #include "support/TempWorkspace.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "cli/WorkerMessage.h"
+#include "cli/workers/WorkerMessage.h"
 
 using mxcli::DiffExcerpt;
 using mxcli::ResultKind;

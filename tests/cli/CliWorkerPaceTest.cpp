@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "cli/WorkerPace.h"
+#include "cli/workers/WorkerPace.h"
 
 namespace {
 

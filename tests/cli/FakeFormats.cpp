@@ -1,7 +1,7 @@
 #include "FakeFormats.h"
 
 #include "cli/FakeLayoutEngine.h"
-#include "cli/FileEngineFactory.h"
+#include "cli/config/FileEngineFactory.h"
 
 using mxcli::EngineSettings;
 using mxcli::FormatRow;

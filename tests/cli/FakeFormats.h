@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/FormatCatalogue.h"
+#include "cli/config/FormatCatalogue.h"
 
 /// Formats for tests of the command, each verified by a FakeLayoutEngine:
 ///   "text"  v5DebugTXT, masters <report>*.txt, failures carry normalized texts

@@ -1,0 +1,289 @@
+#include "cli/app/CommandLine.h"
+
+#include <unistd.h>
+
+#include "cli/base/StartupError.h"
+#include "mxdiff/engines/MxDiffScriptFileEngine.h"
+
+namespace mxcli {
+namespace {
+
+using Setter = void (*)(VerifyOptions&, const std::string&);
+
+/// One option of `mxdiff verify`.
+struct OptionSpec {
+  const char* longName;  ///< without the leading "--"
+  char shortName;        ///< 0 when the option has no short form
+  bool takesValue;
+  bool allowsEmptyValue;
+  Setter apply;
+};
+
+void appendFormats(VerifyOptions& options, const std::string& list) {
+  std::string::size_type start = 0;
+  while (true) {
+    const std::string::size_type comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const auto first = name.find_first_not_of(' ');
+    name = first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (name.empty()) throw StartupError(StartupError::Cause::Usage, "empty format name in '" + list + "'");
+    options.formats.push_back(name);
+    if (comma == std::string::npos) return;
+    start = comma + 1;
+  }
+}
+
+/// Most worker processes -j accepts: far more than a machine has cores, few
+/// enough that a mistyped number does not fork a process per test.
+constexpr std::size_t kMaxJobs = 1024;
+
+StartupError usageError(const std::string& message) {
+  return StartupError(StartupError::Cause::Usage, message);
+}
+
+/// The largest number countIn reads: nine digits cannot overflow.
+constexpr std::size_t kMaxCount = 999999999;
+
+/// `text` as a number from 1 to `max` (at most kMaxCount): digits only, no sign, no blanks.
+std::optional<std::size_t> countIn(const std::string& text, std::size_t max) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  if (value < 1 || value > max) return std::nullopt;
+  return value;
+}
+
+void setJobs(VerifyOptions& options, const std::string& value) {
+  if (value == "auto") {
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    options.jobs = cores > 0 ? static_cast<std::size_t>(cores) : 1;
+    return;
+  }
+  const std::optional<std::size_t> jobs = countIn(value, kMaxJobs);
+  if (!jobs)
+    throw usageError("-j needs a number of processes from 1 to " + std::to_string(kMaxJobs) +
+                     " or 'auto', not '" + value + "'");
+  options.jobs = *jobs;
+}
+
+void setShard(VerifyOptions& options, const std::string& value) {
+  options.shardFromEnvironment = value == "auto";
+  if (options.shardFromEnvironment) {
+    options.shard = {};
+    return;
+  }
+  const std::string::size_type slash = value.find('/');
+  const std::optional<std::size_t> count =
+      slash == std::string::npos ? std::nullopt : countIn(value.substr(slash + 1), kMaxCount);
+  const std::optional<std::size_t> index = count ? countIn(value.substr(0, slash), *count) : std::nullopt;
+  if (!index) throw usageError("--shard needs K/N with 1 <= K <= N or 'auto', not '" + value + "'");
+  options.shard = {*index, *count};
+}
+
+void setScriptTimeout(VerifyOptions& options, const std::string& value) {
+  options.scriptTimeout = MxDiffScriptFileEngine::parseTimeLimit(value);
+  if (!options.scriptTimeout)
+    throw usageError("--script-timeout needs a whole number of seconds from 1 to 999999999, not '" + value +
+                     "'");
+}
+
+/// The policy that `value` of `option` names.
+NewOutputPolicy policyOf(const char* option, const std::string& value) {
+  const std::optional<NewOutputPolicy> policy = newOutputPolicyNamed(value);
+  if (!policy) throw usageError(std::string(option) + " needs fail, warn or ignore, not '" + value + "'");
+  return *policy;
+}
+
+void setColour(VerifyOptions& options, const std::string& value) {
+  if (value == "auto") {
+    options.colour = ColourMode::Auto;
+  } else if (value == "always") {
+    options.colour = ColourMode::Always;
+  } else if (value == "never") {
+    options.colour = ColourMode::Never;
+  } else {
+    throw usageError("--color needs auto, always or never, not '" + value + "'");
+  }
+}
+
+const OptionSpec kVerifyOptions[] = {
+    {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
+    {"config", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.configPath = v; }},
+    {"format", 'f', true, false, appendFormats},
+    {"tests", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.testGlob = v; }},
+    {"suffix", 0, true, true, [](VerifyOptions& o, const std::string& v) { o.engineSettings.suffix = v; }},
+    {"sub-folder", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.subFolder = v; }},
+    {"cgs-type", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsOutputDirectoryTypeName = v; }},
+    {"cgs-master-dir", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsMasterSubDirectory = v; }},
+    {"cgs-suffix", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsFileNameSuffix = v; }},
+    {"prp-type", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpOutputDirectoryTypeName = v; }},
+    {"prp-master-dir", 0, true, true,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpMasterSubDirectory = v; }},
+    {"summary", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
+    {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
+    {"json", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
+    {"report", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.reportPath = v; }},
+    {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
+    {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
+    {"accept-only", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.acceptOnly.push_back(v); }},
+    {"dry-run", 0, false, false, [](VerifyOptions& o, const std::string&) { o.dryRun = true; }},
+    {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
+    {"script-timeout", 0, true, false, setScriptTimeout},
+    {"jobs", 'j', true, false, setJobs},
+    {"shard", 0, true, false, setShard},
+    {"new-outputs", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.newOutputs = policyOf("--new-outputs", v); }},
+    {"unread-masters", 0, true, false,
+     [](VerifyOptions& o, const std::string& v) { o.unreadMasters = policyOf("--unread-masters", v); }},
+    {"quiet", 'q', false, false, [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
+    {"color", 0, true, false, setColour},
+};
+
+const OptionSpec* findLong(const std::string& name) {
+  for (const OptionSpec& spec : kVerifyOptions) {
+    if (name == spec.longName) return &spec;
+  }
+  return nullptr;
+}
+
+const OptionSpec* findShort(char name) {
+  for (const OptionSpec& spec : kVerifyOptions) {
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  }
+  return nullptr;
+}
+
+bool isHelp(const std::string& argument) { return argument == "-h" || argument == "--help"; }
+
+/// Reads the verify options and tests from `arguments`, starting at `index`.
+/// Returns Help or Version when one was asked for, else Verify. With
+/// `onlyRunFolder`, options other than -C and --config and every test are refused.
+CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std::size_t index,
+                                 VerifyOptions& options, bool onlyRunFolder = false) {
+  bool onlyTests = false;
+  for (; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (onlyTests || argument == "-" || argument.empty() || argument[0] != '-') {
+      if (onlyRunFolder) throw usageError(arguments[0] + " takes no arguments");
+      options.tests.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      onlyTests = true;
+      continue;
+    }
+    if (isHelp(argument)) return CommandLine::Command::Help;
+    if (argument == "--version") return CommandLine::Command::Version;
+
+    const OptionSpec* spec = nullptr;
+    std::string shownName;
+    std::optional<std::string> attachedValue;
+    if (argument.compare(0, 2, "--") == 0) {
+      const std::string::size_type equals = argument.find('=');
+      shownName = argument.substr(0, equals);
+      if (equals != std::string::npos) attachedValue = argument.substr(equals + 1);
+      spec = findLong(shownName.substr(2));
+    } else {
+      shownName = argument.substr(0, 2);
+      if (argument.size() > 2) attachedValue = argument.substr(2);
+      spec = findShort(argument[1]);
+    }
+    if (!spec) throw usageError("unknown option '" + shownName + "'");
+    if (onlyRunFolder && spec->apply != kVerifyOptions[0].apply && spec->apply != kVerifyOptions[1].apply)
+      throw usageError(arguments[0] + " takes no option but -C and --config, not '" + shownName + "'");
+
+    std::string value;
+    if (!spec->takesValue) {
+      if (attachedValue) throw usageError("option '" + shownName + "' takes no value");
+    } else if (attachedValue) {
+      value = *attachedValue;
+    } else if (index + 1 < arguments.size()) {
+      value = arguments[++index];
+    } else {
+      throw usageError("option '" + shownName + "' needs a value");
+    }
+    if (spec->takesValue && value.empty() && !spec->allowsEmptyValue) {
+      throw usageError("option '" + shownName + "' needs a non-empty value");
+    }
+    spec->apply(options, value);
+  }
+  if (onlyRunFolder) return CommandLine::Command::Verify;
+  if (options.tests.empty()) throw usageError("verify needs at least one test file or folder");
+  // Without --accept these would select or preview nothing: say so rather than let the run look done.
+  if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
+  if (!options.accept && options.dryRun) throw usageError("--dry-run needs --accept");
+  return CommandLine::Command::Verify;
+}
+
+/// Reads the folder and results files of `mxdiff report` from `arguments`
+/// after the command. Returns Help or Version when one was asked for, else Report.
+CommandLine::Command parseReport(const std::vector<std::string>& arguments, ReportOptions& options) {
+  std::vector<std::string> operands;
+  bool onlyOperands = false;
+  for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+    if (!onlyOperands && isHelp(*argument)) return CommandLine::Command::Help;
+    if (!onlyOperands && *argument == "--version") return CommandLine::Command::Version;
+    if (!onlyOperands && *argument == "--") {
+      onlyOperands = true;
+    } else if (!onlyOperands && argument->size() > 1 && (*argument)[0] == '-') {
+      throw usageError("unknown option '" + *argument + "' of report");
+    } else if (argument->empty()) {
+      throw usageError("report needs non-empty paths");
+    } else {
+      operands.push_back(*argument);
+    }
+  }
+  if (operands.size() < 2) throw usageError("report needs a folder and at least one JSON results file");
+  options.folder = operands.front();
+  options.results.assign(operands.begin() + 1, operands.end());
+  return CommandLine::Command::Report;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults) {
+  CommandLine line;
+  line.verify = defaults;
+  if (arguments.empty()) throw usageError("no command given");
+  const std::string& first = arguments[0];
+  if (isHelp(first) || first == "help") {
+    line.command = Command::Help;
+  } else if (first == "--version") {
+    line.command = Command::Version;
+  } else if (first == "formats" || first == "rules" || first == "config") {
+    const Command asked = parseVerify(arguments, 1, line.verify, true);
+    line.command = asked != Command::Verify ? asked
+                   : first == "formats"     ? Command::Formats
+                   : first == "rules"       ? Command::Rules
+                                            : Command::Config;
+  } else if (first == "verify") {
+    line.command = parseVerify(arguments, 1, line.verify);
+  } else if (first == "report") {
+    line.command = parseReport(arguments, line.report);
+  } else if (first[0] == '-') {
+    throw usageError("unknown option '" + first +
+                     "' (options follow the command: mxdiff verify [options] TEST...)");
+  } else {
+    throw usageError("unknown command '" + first + "'");
+  }
+  return line;
+}
+
+bool CommandLine::takesValue(const std::string& name) {
+  const OptionSpec* spec = name.compare(0, 2, "--") == 0        ? findLong(name.substr(2))
+                           : name.size() == 2 && name[0] == '-' ? findShort(name[1])
+                                                                : nullptr;
+  return spec && spec->takesValue;
+}
+
+}  // namespace mxcli

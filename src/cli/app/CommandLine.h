@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/console/ColourMode.h"
+#include "cli/config/EngineSettings.h"
+#include "review/NewOutputPolicy.h"
+#include "review/TestShard.h"
+
+namespace mxcli {
+
+/// What `mxdiff verify` was asked to do.
+struct VerifyOptions {
+  std::string workingDirectory;  ///< -C; empty: stay where started
+  /// --config; empty: the configuration file in the run folder, when there is one
+  std::string configPath;
+  std::vector<std::string> formats;  ///< -f; empty: every format
+  std::string testGlob = "*.spec";   ///< --tests
+  EngineSettings engineSettings;
+  std::string summaryPath;  ///< --summary; empty: none
+  std::string junitPath;    ///< --junit; empty: none
+  std::string jsonPath;     ///< --json; empty: none
+  std::string reportPath;   ///< --report: folder of the HTML report; empty: none
+  bool writeNormalized = false;
+  bool accept = false;
+  /// --accept-only patterns; empty: accept every failing master
+  std::vector<std::string> acceptOnly;
+  /// --dry-run: say what --accept would replace and change nothing
+  bool dryRun = false;
+  std::optional<std::string> python;                  ///< --python
+  std::optional<std::chrono::seconds> scriptTimeout;  ///< --script-timeout
+  std::size_t jobs = 1;               ///< -j: worker processes; 1 verifies in the command's own process
+  TestShard shard;                    ///< --shard; 1/1 keeps every test
+  bool shardFromEnvironment = false;  ///< --shard auto: the CI system's variables say the shard
+  std::vector<std::string> tests;     ///< test files and folders, as given
+  /// --new-outputs: what becomes of outputs that no master checks
+  NewOutputPolicy newOutputs = NewOutputPolicy::Fail;
+  /// --unread-masters: what becomes of masters that no selected format reads
+  UnreadMasterPolicy unreadMasters = UnreadMasterPolicy::Warn;
+  bool quiet = false;                    ///< --quiet: no PASS lines, the failures listed again at the end
+  ColourMode colour = ColourMode::Auto;  ///< --color
+};
+
+/// What `mxdiff report` was asked to do.
+struct ReportOptions {
+  std::string folder;                ///< where the HTML report goes
+  std::vector<std::string> results;  ///< JSON results of one run or of the shards of one suite
+};
+
+/// A parsed command line.
+struct CommandLine {
+  enum class Command { Help, Version, Formats, Rules, Config, Verify, Report };
+
+  Command command = Command::Help;
+  VerifyOptions verify;
+  ReportOptions report;
+
+  /// Parses the arguments after the program name. Throws a usage StartupError
+  /// for an unknown command or option, a missing or empty value, an option
+  /// value given to a flag, a bad number of processes, shard or time limit, a policy
+  /// for new outputs or unread masters other than fail, warn and ignore, a colour mode other than
+  /// auto, always and never, --accept-only or --dry-run without --accept, a
+  /// verify command without tests and a report command without a folder and
+  /// a results file. The formats, rules and config commands take -C and
+  /// --config only. Options start from `defaults` (those of the configuration
+  /// file); the command line overrides them.
+  static CommandLine parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults = {});
+
+  /// Whether the option `name` of verify ("-C", "--json") takes a value: the
+  /// next argument, unless it is attached ("-Crun", "--json=r.json").
+  static bool takesValue(const std::string& name);
+};
+
+}  // namespace mxcli
