@@ -6,12 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "review/DiffExcerpt.h"
-#include "review/JsonText.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/platform/MxFileContents.h"
+#include "review/DiffExcerpt.h"
+#include "review/JsonText.h"
 
 namespace mxcli {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "review/ResultRecord.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/compare/MxDiffVmdTolerances.h"
+#include "review/ResultRecord.h"
 
 class MxDiffResultFailDiffNormalized;
 

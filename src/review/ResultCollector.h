@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "mxdiff/engine/MxDiffListener.h"
 #include "review/PairReviewer.h"
 #include "review/ResultRecord.h"
-#include "mxdiff/engine/MxDiffListener.h"
 
 namespace mxcli {
 

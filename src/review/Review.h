@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "review/TextDiff.h"
 #include "mxdiff/compare/MxDiffVmdFigures.h"
+#include "review/TextDiff.h"
 
 namespace mxcli {
 

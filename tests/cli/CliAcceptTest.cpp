@@ -17,8 +17,8 @@
 
 #include "CliRun.h"
 #include "FakeFormats.h"
-#include "review/AtomicFile.h"
 #include "cli/accept/MasterAcceptor.h"
+#include "review/AtomicFile.h"
 #include "support/ForkedChild.h"
 #include "support/TempWorkspace.h"
 

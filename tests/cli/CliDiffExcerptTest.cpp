@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "CliRun.h"
+#include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "review/DiffExcerpt.h"
 #include "review/ResultCollector.h"
-#include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "support/TempWorkspace.h"
 
 using mxcli::DiffExcerpt;

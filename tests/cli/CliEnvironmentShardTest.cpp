@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "cli/ci/EnvironmentShard.h"
 #include "cli/base/StartupError.h"
+#include "cli/ci/EnvironmentShard.h"
 #include "support/TempWorkspace.h"
 
 using mxcli::EnvironmentShard;

@@ -10,8 +10,8 @@
 #include "CliRun.h"
 #include "FakeFormats.h"
 #include "cli/config/FileEngineFactory.h"
-#include "review/JsonText.h"
 #include "mxdiff/mxdiff.h"
+#include "review/JsonText.h"
 #include "support/FakeInterpreter.h"
 #include "support/TempWorkspace.h"
 

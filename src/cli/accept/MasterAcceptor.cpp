@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
+#include "mxdiff/platform/MxGlob.h"
 #include "review/AtomicFile.h"
 #include "review/ConsoleText.h"
-#include "mxdiff/platform/MxGlob.h"
 
 namespace fs = std::filesystem;
 

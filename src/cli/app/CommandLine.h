@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/console/ColourMode.h"
 #include "cli/config/EngineSettings.h"
+#include "cli/console/ColourMode.h"
 #include "review/NewOutputPolicy.h"
 #include "review/TestShard.h"
 

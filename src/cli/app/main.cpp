@@ -8,8 +8,8 @@
 #include <csignal>
 #include <iostream>
 
-#include "cli/config/FormatCatalogue.h"
 #include "cli/app/MxdiffCommand.h"
+#include "cli/config/FormatCatalogue.h"
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <sstream>
 #include <system_error>
 
-#include "review/AtomicFile.h"
-#include "review/ConsoleText.h"
-#include "cli/config/EngineRules.h"
-#include "cli/config/IcuPatternCheck.h"
 #include "cli/base/NearestName.h"
 #include "cli/base/StartupError.h"
+#include "cli/config/EngineRules.h"
+#include "cli/config/IcuPatternCheck.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/platform/KELThrowable.h"
+#include "review/AtomicFile.h"
+#include "review/ConsoleText.h"
 
 namespace mxcli {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cli/base/Environment.h"
 #include "cli/console/ColourMode.h"
 #include "cli/console/ConsoleReporter.h"
-#include "cli/base/Environment.h"
 
 namespace mxcli {
 

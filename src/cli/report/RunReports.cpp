@@ -7,15 +7,15 @@
 #include <iterator>
 #include <system_error>
 
-#include "review/AtomicFile.h"
-#include "review/HtmlReport.h"
 #include "cli/base/OutputPath.h"
-#include "cli/run/ResultReplay.h"
-#include "review/ReviewModel.h"
 #include "cli/base/StartupError.h"
+#include "cli/run/ResultReplay.h"
 #include "cli/run/SuiteRun.h"
 #include "mxdiff/logs/MxDiffFileLog.h"
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
+#include "review/AtomicFile.h"
+#include "review/HtmlReport.h"
+#include "review/ReviewModel.h"
 
 namespace fs = std::filesystem;
 

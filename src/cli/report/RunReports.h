@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/report/JUnitReport.h"
-#include "review/JsonReport.h"
 #include "cli/report/ReportTarget.h"
+#include "review/JsonReport.h"
 #include "review/ResultRecord.h"
 
 class MxDiffFileLog;

@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "review/ConsoleText.h"
 #include "cli/base/StartupError.h"
 #include "cli/run/SuiteRun.h"
 #include "mxdiff/engines/MxDiffScriptFileEngine.h"
+#include "review/ConsoleText.h"
 
 namespace mxcli {
 namespace {

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "review/ConsoleText.h"
 #include "cli/base/StartupError.h"
 #include "cli/run/SuiteRun.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engine/MxDiffReportLayout.h"
+#include "review/ConsoleText.h"
 
 namespace fs = std::filesystem;
 

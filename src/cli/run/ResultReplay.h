@@ -1,7 +1,7 @@
 #pragma once
 
-#include "review/ResultRecord.h"
 #include "mxdiff/engine/MxDiffListener.h"
+#include "review/ResultRecord.h"
 
 namespace mxcli {
 

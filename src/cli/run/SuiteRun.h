@@ -7,10 +7,10 @@
 
 #include "cli/config/FormatCatalogue.h"
 #include "cli/run/NewOutputFinder.h"
-#include "review/ResultCollector.h"
-#include "review/ResultRecord.h"
 #include "mxdiff/engine/MxDiffEngineRegistry.h"
 #include "mxdiff/platform/MxDirectoryCache.h"
+#include "review/ResultCollector.h"
+#include "review/ResultRecord.h"
 
 namespace mxcli {
 

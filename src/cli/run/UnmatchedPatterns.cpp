@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "review/ConsoleText.h"
 #include "cli/base/NearestName.h"
 #include "cli/base/StartupError.h"
 #include "cli/run/SuiteRun.h"
 #include "mxdiff/platform/MxGlob.h"
+#include "review/ConsoleText.h"
 
 namespace mxcli {
 namespace {

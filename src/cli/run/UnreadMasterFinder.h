@@ -7,8 +7,8 @@
 #include "cli/config/EngineSettings.h"
 #include "cli/config/FormatCatalogue.h"
 #include "cli/run/SuiteRun.h"
-#include "review/UnreadMasters.h"
 #include "mxdiff/platform/MxDirectoryCache.h"
+#include "review/UnreadMasters.h"
 
 namespace mxcli {
 

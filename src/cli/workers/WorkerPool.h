@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "review/ResultRecord.h"
 #include "cli/run/SuiteRun.h"
 #include "cli/workers/WorkerMessage.h"
 #include "cli/workers/WorkerPace.h"
 #include "mxdiff/platform/KELFileDescriptor.h"
+#include "review/ResultRecord.h"
 
 namespace mxcli {
 
