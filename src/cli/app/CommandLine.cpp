@@ -27,7 +27,7 @@ void appendFormats(VerifyOptions& options, const std::string& list) {
     const auto first = name.find_first_not_of(' ');
     name = first == std::string::npos ? std::string()
                                       : name.substr(first, name.find_last_not_of(' ') - first + 1);
-    if (name.empty()) throw StartupError(StartupError::Cause::Usage, "empty format name in '" + list + "'");
+    if (name.empty()) throw usageError("empty format name in '" + list + "'");
     options.formats.push_back(name);
     if (comma == std::string::npos) return;
     start = comma + 1;
@@ -37,10 +37,6 @@ void appendFormats(VerifyOptions& options, const std::string& list) {
 /// Most worker processes -j accepts: far more than a machine has cores, few
 /// enough that a mistyped number does not fork a process per test.
 constexpr std::size_t kMaxJobs = 1024;
-
-StartupError usageError(const std::string& message) {
-  return StartupError(StartupError::Cause::Usage, message);
-}
 
 /// The largest number countIn reads: nine digits cannot overflow.
 constexpr std::size_t kMaxCount = 999999999;

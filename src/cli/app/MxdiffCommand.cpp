@@ -48,10 +48,6 @@ namespace fs = std::filesystem;
 namespace mxcli {
 namespace {
 
-StartupError setupError(const std::string& message) {
-  return StartupError(StartupError::Cause::Setup, message);
-}
-
 /// Puts the working directory back when the run ends.
 class WorkingDirectoryGuard {
  public:
@@ -102,11 +98,9 @@ std::vector<const FormatRow*> selectFormats(const std::vector<std::string>& name
   if (!unknown.empty()) {
     std::string list;
     for (const std::string& name : unknown) list += (list.empty() ? "" : ", ") + name;
-    throw StartupError(
-        StartupError::Cause::Usage,
-        std::string(unknown.size() == 1 ? "unknown format " : "unknown formats ") + list +
-            "; valid formats: " +
-            (catalogue.rows().empty() ? std::string("none in this build") : catalogue.nameList()));
+    throw usageError(std::string(unknown.size() == 1 ? "unknown format " : "unknown formats ") + list +
+                     "; valid formats: " +
+                     (catalogue.rows().empty() ? std::string("none in this build") : catalogue.nameList()));
   }
   std::vector<const FormatRow*> selected;
   for (const FormatRow& row : catalogue.rows()) {

@@ -20,4 +20,14 @@ class StartupError : public std::runtime_error {
   Cause m_cause;
 };
 
+/// A problem with the machine, the files or the folders the command was given.
+inline StartupError setupError(const std::string& message) {
+  return StartupError(StartupError::Cause::Setup, message);
+}
+
+/// A problem with the command line, followed by a hint at --help.
+inline StartupError usageError(const std::string& message) {
+  return StartupError(StartupError::Cause::Usage, message);
+}
+
 }  // namespace mxcli

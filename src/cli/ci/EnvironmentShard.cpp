@@ -13,9 +13,7 @@
 namespace mxcli {
 namespace {
 
-StartupError setupError(const std::string& message) {
-  return StartupError(StartupError::Cause::Setup, "--shard auto: " + message);
-}
+StartupError shardError(const std::string& message) { return setupError("--shard auto: " + message); }
 
 /// A variable's value, with the empty string taken for unset.
 std::optional<std::string> valueOf(const Environment& environment, const char* name) {
@@ -32,7 +30,7 @@ std::size_t numberIn(const std::string& text, const char* name) {
     digitsOnly = digitsOnly && digit >= '0' && digit <= '9';
     if (digitsOnly) value = value * 10 + static_cast<std::size_t>(digit - '0');
   }
-  if (!digitsOnly) throw setupError(std::string(name) + " is '" + text + "', not a number");
+  if (!digitsOnly) throw shardError(std::string(name) + " is '" + text + "', not a number");
   return value;
 }
 
@@ -43,14 +41,14 @@ EnvironmentShard shardOf(const EnvironmentShard::Variables& variables,
   if (!index || !count) {
     const char* set = index ? variables.index : variables.count;
     const char* missing = index ? variables.count : variables.index;
-    throw setupError(std::string(set) + " is set but " + missing + " is not; a " + variables.system +
+    throw shardError(std::string(set) + " is set but " + missing + " is not; a " + variables.system +
                      " shard needs both");
   }
   const std::size_t total = numberIn(*count, variables.count);
   const std::size_t position = numberIn(*index, variables.index);
-  if (total == 0) throw setupError(std::string(variables.count) + " is 0; a job has 1 shard or more");
+  if (total == 0) throw shardError(std::string(variables.count) + " is 0; a job has 1 shard or more");
   if (position < variables.firstIndex || position - variables.firstIndex >= total) {
-    throw setupError(std::string(variables.index) + " is " + *index + ", out of range for " +
+    throw shardError(std::string(variables.index) + " is " + *index + ", out of range for " +
                      variables.count + " " + *count + " (" + variables.system + " counts from " +
                      std::to_string(variables.firstIndex) + " to " +
                      std::to_string(variables.firstIndex + total - 1) + ")");
@@ -65,7 +63,7 @@ void touch(const std::string& path) {
       open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   const int error = file.get() < 0 || futimens(file.get(), nullptr) != 0 ? errno : 0;
   if (error != 0) {
-    throw setupError(std::string("cannot create the shard status file '") + path + "' that " +
+    throw shardError(std::string("cannot create the shard status file '") + path + "' that " +
                      EnvironmentShard::kStatusFileVariable + " names: " + std::strerror(error));
   }
 }

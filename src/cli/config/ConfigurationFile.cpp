@@ -68,7 +68,7 @@ class Reader {
   }
 
   StartupError failure(const toml::source_region& region, const std::string& what) const {
-    return StartupError(StartupError::Cause::Setup, placeOf(region).describe(what));
+    return setupError(placeOf(region).describe(what));
   }
 
   /// What a string's unknown escape sequence most likely means: a regular
@@ -385,9 +385,8 @@ toml::array arrayOf(const std::vector<std::string>& values) {
 Configuration ConfigurationFile::read(const std::string& path, const FormatCatalogue& catalogue) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    throw StartupError(StartupError::Cause::Setup,
-                       "cannot read configuration file '" + path + "': " +
-                           (std::filesystem::exists(path, error) ? "not a regular file" : "no such file"));
+    throw setupError("cannot read configuration file '" + path +
+                     "': " + (std::filesystem::exists(path, error) ? "not a regular file" : "no such file"));
   }
   std::string text;
   try {
@@ -395,8 +394,7 @@ Configuration ConfigurationFile::read(const std::string& path, const FormatCatal
     // mxdiff reads, refused should it no longer be a regular file.
     text = readRegularFile(std::filesystem::canonical(path).string());
   } catch (const std::exception& failure) {
-    throw StartupError(StartupError::Cause::Setup,
-                       "cannot read configuration file '" + path + "': " + failure.what());
+    throw setupError("cannot read configuration file '" + path + "': " + failure.what());
   }
   Configuration configuration = Reader(path, catalogue).read(text);
   configuration.file = std::filesystem::absolute(path, error).lexically_normal().string();

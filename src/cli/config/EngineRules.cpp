@@ -77,9 +77,8 @@ FormatCatalogue withUserRules(const FormatCatalogue& catalogue, const Configurat
     if (rules.empty()) continue;
     const BuiltEngine probe = row.makeEngine(EngineSettings());
     if (!cleansingRulesOf(*probe.engine)) {
-      throw StartupError(StartupError::Cause::Setup,
-                         rules.front()->place.describe("rule '" + rules.front()->name + "' names format '" +
-                                                       row.name + "', which does not cleanse texts"));
+      throw setupError(rules.front()->place.describe("rule '" + rules.front()->name + "' names format '" +
+                                                     row.name + "', which does not cleanse texts"));
     }
     row.makeEngine = [makeEngine = row.makeEngine, rules](const EngineSettings& settings) {
       BuiltEngine built = makeEngine(settings);

@@ -44,8 +44,7 @@ std::string whyConsoleFile(const struct stat& file) {
 
 ReportTarget::ReportTarget(const char* option, const std::string& path) : m_path(path), m_replacedPath(path) {
   auto refuse = [&](const std::string& reason) {
-    throw StartupError(StartupError::Cause::Setup,
-                       std::string("cannot write the ") + option + " file '" + path + "': " + reason);
+    throw setupError(std::string("cannot write the ") + option + " file '" + path + "': " + reason);
   };
   struct stat link {};
   struct stat status {};

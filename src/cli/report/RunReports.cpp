@@ -68,9 +68,7 @@ std::optional<std::string> htmlFolderOf(const std::string& folder) {
   } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
     reason = "the folder is not writable";
   }
-  if (!reason.empty())
-    throw StartupError(StartupError::Cause::Setup,
-                       "cannot write the --report folder '" + folder + "': " + reason);
+  if (!reason.empty()) throw setupError("cannot write the --report folder '" + folder + "': " + reason);
   return fs::absolute(folder).lexically_normal().string();
 }
 
@@ -98,10 +96,9 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
   for (auto first = std::begin(reports); first != std::end(reports); ++first) {
     for (auto second = first + 1; second != std::end(reports); ++second) {
       if (first->target && second->target && first->target->isSameFileAs(*second->target)) {
-        throw StartupError(StartupError::Cause::Setup, std::string(first->option) + " '" +
-                                                           first->target->path() + "' and " + second->option +
-                                                           " '" + second->target->path() +
-                                                           "' name the same file: each report needs its own");
+        throw setupError(std::string(first->option) + " '" + first->target->path() + "' and " +
+                         second->option + " '" + second->target->path() +
+                         "' name the same file: each report needs its own");
       }
     }
   }
@@ -114,7 +111,7 @@ RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescripti
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
   const std::string failure = m_summary->failure();
-  if (!failure.empty()) throw StartupError(StartupError::Cause::Setup, failure);
+  if (!failure.empty()) throw setupError(failure);
 }
 
 RunReports::~RunReports() = default;

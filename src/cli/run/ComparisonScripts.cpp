@@ -49,10 +49,9 @@ std::chrono::seconds scriptTimeLimit(const std::optional<std::chrono::seconds>& 
   if (option) return *option;
   const char* configured = std::getenv(kScriptTimeoutVariable);
   if (configured && *configured && !MxDiffScriptFileEngine::parseTimeLimit(configured)) {
-    throw StartupError(StartupError::Cause::Setup,
-                       std::string(kScriptTimeoutVariable) +
-                           " must be a whole number of seconds from 1 to 999999999, not '" +
-                           shownOnConsole(configured) + "'");
+    throw setupError(std::string(kScriptTimeoutVariable) +
+                     " must be a whole number of seconds from 1 to 999999999, not '" +
+                     shownOnConsole(configured) + "'");
   }
   return MxDiffScriptFileEngine::getTimeLimit();
 }
@@ -68,9 +67,8 @@ void checkComparisonScripts(SuiteRun& run, const std::vector<std::string>& tests
       continue;
     }
     const std::string& name = run.formatName(format);
-    throw StartupError(StartupError::Cause::Setup, "cannot verify " + name + ": " + shownOnConsole(problem) +
-                                                       "\nmxdiff: " + mastersInNeed(run, format, tests) +
-                                                       "\nmxdiff: " + howToPointAtTheScripts(name));
+    throw setupError("cannot verify " + name + ": " + shownOnConsole(problem) + "\nmxdiff: " +
+                     mastersInNeed(run, format, tests) + "\nmxdiff: " + howToPointAtTheScripts(name));
   }
 }
 

@@ -39,12 +39,11 @@ void checkOutputRoot(SuiteRun& run, const std::vector<std::string>& tests) {
   if (!needsTheRoot(run, tests)) return;
   const fs::path runFolder = fs::current_path(error);
   const std::string looked = (runFolder / kOutputRoot).lexically_normal().string();
-  throw StartupError(StartupError::Cause::Setup,
-                     std::string("the output folder ") + kOutputRoot + " (" + shownOnConsole(looked) + ") " +
-                         (missing ? "does not exist" : "is not a folder") + ": mxdiff runs in " +
-                         shownOnConsole(runFolder.string()) + " and looks for the outputs in " + kOutputRoot +
-                         "/<output folder type>/ from there; start it in the folder the test driver ran in, "
-                         "or name that folder with -C DIR");
+  throw setupError(std::string("the output folder ") + kOutputRoot + " (" + shownOnConsole(looked) + ") " +
+                   (missing ? "does not exist" : "is not a folder") + ": mxdiff runs in " +
+                   shownOnConsole(runFolder.string()) + " and looks for the outputs in " + kOutputRoot +
+                   "/<output folder type>/ from there; start it in the folder the test driver ran in, "
+                   "or name that folder with -C DIR");
 }
 
 }  // namespace mxcli

@@ -11,10 +11,6 @@ namespace fs = std::filesystem;
 namespace mxcli {
 namespace {
 
-StartupError setupError(const std::string& message) {
-  return StartupError(StartupError::Cause::Setup, message);
-}
-
 /// The folder beside a test file that holds its masters, not tests. The
 /// engines list it, and report it when it cannot be listed.
 constexpr const char* kMastersFolder = "Masters";

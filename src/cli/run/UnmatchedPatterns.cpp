@@ -33,8 +33,7 @@ void checkTestPatterns(const Configuration& configuration, const std::vector<std
     std::vector<std::string> shown;
     shown.reserve(suite.size());
     for (const std::string& test : suite) shown.push_back(shownOnConsole(test));
-    throw StartupError(StartupError::Cause::Setup,
-                       setting.place.describe(noMatch(setting.pattern, "test", shown)));
+    throw setupError(setting.place.describe(noMatch(setting.pattern, "test", shown)));
   }
 }
 
@@ -56,7 +55,7 @@ void checkAcceptPatterns(const std::vector<std::string>& patterns, SuiteRun& run
   }
   for (const std::string& pattern : patterns) {
     if (!matchesAny(pattern, masters))
-      throw StartupError(StartupError::Cause::Setup, "--accept-only " + noMatch(pattern, "master", masters));
+      throw setupError("--accept-only " + noMatch(pattern, "master", masters));
   }
 }
 
