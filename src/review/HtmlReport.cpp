@@ -8,10 +8,12 @@
 
 #include "review/AtomicFile.h"
 #include "review/DiffTableHtml.h"
+#include "review/FirstDifferenceText.h"
 #include "review/HtmlText.h"
 #include "review/JsonText.h"
 #include "review/PngDifference.h"
 #include "review/ResultRecord.h"
+#include "review/RunVerdict.h"
 
 namespace fs = std::filesystem;
 
@@ -59,16 +61,6 @@ std::string withVisibleControls(const std::string& pattern) {
   return shown;
 }
 
-/// The console's words for the kind named `name` in the JSON report.
-std::string kindWords(const std::string& name) {
-  for (ResultKind kind : everyResultKind()) {
-    if (name == nameOf(kind)) return describe(kind);
-  }
-  if (name == "no-masters") return "no masters";
-  if (name == "not-run") return "not verified";
-  return name;
-}
-
 bool isPng(const std::string& path) {
   return path.size() >= 4 &&
          (path.compare(path.size() - 4, 4, ".png") == 0 || path.compare(path.size() - 4, 4, ".PNG") == 0);
@@ -80,10 +72,10 @@ bool contentsDiffer(const std::string& kind) {
          kind == nameOf(ResultKind::NotEquivalent);
 }
 
-/// Whether --accept takes a result of the kind: one whose contents differ, or a new output.
+/// Whether --accept takes a result of the kind named `kind`.
 bool isAcceptable(const std::string& kind) {
-  return kind == nameOf(ResultKind::ContentsDiffer) || kind == nameOf(ResultKind::ContentsDifferNormalized) ||
-         kind == nameOf(ResultKind::NewOutput);
+  const std::optional<ResultKind> resultKind = resultKindNamed(kind);
+  return resultKind && canBeAccepted(*resultKind);
 }
 
 /// The folder beside the page that holds the pictures of PNG failures.
@@ -197,7 +189,7 @@ class PageWriter {
     m_html += "<table class=\"counts\"><tr><th>format</th>";
     for (const std::string& kind : kinds) {
       m_html += "<th>";
-      text(kindWords(kind));
+      text(describeKindNamed(kind));
       m_html += "</th>";
     }
     m_html += "</tr>\n";
@@ -235,7 +227,7 @@ class PageWriter {
   }
 
   static std::string heading(const ReviewResult& result) {
-    return kindWords(result.kind) + ": " + result.format.value_or(std::string());
+    return describeKindNamed(result.kind) + ": " + result.format.value_or(std::string());
   }
 
   std::string acceptCommand(const std::vector<const ReviewResult*>& members) const {
@@ -304,9 +296,7 @@ class PageWriter {
     m_html += "</code></td><td class=\"first-difference\">";
     if (result.review.firstDifference) {
       const FirstDifference& place = *result.review.firstDifference;
-      m_html += "master line " + std::to_string(place.master.line) + ":" +
-                std::to_string(place.master.column) + ", actual line " + std::to_string(place.actual.line) +
-                ":" + std::to_string(place.actual.column);
+      m_html += describe(place);
     }
     m_html += "</td></tr>\n";
     m_html += "<tr><td colspan=\"4\">";
@@ -491,7 +481,7 @@ class PageWriter {
     for (const ReviewResult& result : m_model.results) {
       if (result.needsReview()) continue;
       m_html += "<tr><td>";
-      text(kindWords(result.kind));
+      text(describeKindNamed(result.kind));
       m_html += "</td><td>";
       text(result.format.value_or(std::string()));
       m_html += "</td><td>";

@@ -17,9 +17,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kNoMasters = "no-masters";
-constexpr const char* kNotRun = "not-run";
-
 /// `text` made safe, or null when it is empty.
 Json textOrNull(const std::string& text) { return text.empty() ? Json() : Json(jsonSafeText(text)); }
 
@@ -29,13 +26,11 @@ Json textArray(const std::vector<std::string>& texts) {
   return array;
 }
 
-/// A count of zero for every kind, so that each count object has the same keys.
-Json zeroCounts() {
-  Json counts = Json::object();
-  for (ResultKind kind : everyResultKind()) counts[nameOf(kind)] = 0;
-  counts[kNoMasters] = 0;
-  counts[kNotRun] = 0;
-  return counts;
+/// Adds `counts` to `json`, made a count of zero for every kind when null, so
+/// that each count object has the same keys.
+void addCounts(Json& json, const KindCounts& counts) {
+  if (json.is_null()) json = Json::object();
+  for (const auto& [name, count] : counts.byName()) json[name] = json.value(name, std::size_t{0}) + count;
 }
 
 std::string isoUtc(std::chrono::system_clock::time_point time) {
@@ -113,7 +108,7 @@ std::size_t JsonReport::nextTestIndex() {
 void JsonReport::add(const TestOutcome& outcome) {
   const std::size_t testIndex = nextTestIndex();
   if (outcome.hasNoMasters())
-    m_entries.push_back({outcome.test, std::nullopt, kNoMasters, {}, {}, {}, {}, {}, testIndex, {}});
+    m_entries.push_back({outcome.test, std::nullopt, kNoMastersName, {}, {}, {}, {}, {}, testIndex, {}});
   for (const ResultRecord& result : outcome.results) {
     const bool isError = result.kind == ResultKind::Error;
     std::optional<std::size_t> position;
@@ -122,13 +117,15 @@ void JsonReport::add(const TestOutcome& outcome) {
                          isError ? result.errorMessage : result.reason, result.errorDetail, position,
                          testIndex, result.review});
   }
+  m_verdict.add(outcome);
 }
 
 void JsonReport::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                                 const std::string& why) {
   const std::size_t testIndex = nextTestIndex();
   for (const std::string& format : formats)
-    m_entries.push_back({test, format, kNotRun, {}, {}, why, {}, {}, testIndex, {}});
+    m_entries.push_back({test, format, kNotRunName, {}, {}, why, {}, {}, testIndex, {}});
+  m_verdict.addNotRun(formats);
 }
 
 void JsonReport::addUnread(const UnreadMasters& unread) {
@@ -139,9 +136,11 @@ void JsonReport::addUnread(const UnreadMasters& unread) {
 
 std::string JsonReport::document() const {
   const std::chrono::duration<double> duration = std::chrono::steady_clock::now() - m_start;
-  Json byKind = zeroCounts();
+  Json byKind;
+  addCounts(byKind, m_verdict.byKind());
   Json byFormat = Json::object();
-  for (const std::string& format : m_run.formats) byFormat[jsonSafeText(format)] = zeroCounts();
+  for (const std::string& format : m_run.formats) addCounts(byFormat[jsonSafeText(format)], KindCounts());
+  for (const auto& [format, counts] : m_verdict.byFormat()) addCounts(byFormat[jsonSafeText(format)], counts);
   Json results = Json::array();
   RuleMatchTotals ruleMatches;
   Json warnings = Json::array();
@@ -152,12 +151,6 @@ std::string JsonReport::document() const {
       warnings.push_back(
           normalizationWarning(entry.test, *entry.format, entry.master, entry.actual, *entry.review.sizes));
     const Json review = failureJson(entry.review);
-    byKind[entry.kind] = byKind[entry.kind].get<std::size_t>() + 1;
-    if (entry.format) {
-      Json& counts = byFormat[jsonSafeText(*entry.format)];
-      if (counts.is_null()) counts = zeroCounts();
-      counts[entry.kind] = counts[entry.kind].get<std::size_t>() + 1;
-    }
     results.push_back({{"test", jsonSafeText(entry.test)},
                        {"format", entry.format ? Json(jsonSafeText(*entry.format)) : Json()},
                        {"kind", entry.kind},

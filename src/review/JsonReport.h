@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "review/ResultRecord.h"
+#include "review/RunVerdict.h"
 #include "review/TestShard.h"
 #include "review/UnreadMasters.h"
 
@@ -69,6 +70,7 @@ class JsonReport {
   std::chrono::system_clock::time_point m_startTime;
   std::chrono::steady_clock::time_point m_start;
   std::vector<Entry> m_entries;
+  RunVerdict m_verdict;  // its counts by kind and format; the document records no policy
   std::size_t m_testsAdded = 0;
   UnreadMasters m_unread;
 };

@@ -56,6 +56,31 @@ const std::vector<ResultKind>& everyResultKind() {
   return kinds;
 }
 
+const std::vector<std::string>& everyKindName() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const KindWords& words : kKindWords) all.emplace_back(words.name);
+    all.emplace_back(kNoMastersName);
+    all.emplace_back(kNotRunName);
+    return all;
+  }();
+  return names;
+}
+
+std::optional<ResultKind> resultKindNamed(const std::string& name) {
+  const auto found = std::find_if(std::begin(kKindWords), std::end(kKindWords),
+                                  [&name](const KindWords& words) { return name == words.name; });
+  if (found == std::end(kKindWords)) return std::nullopt;
+  return found->kind;
+}
+
+std::string describeKindNamed(const std::string& name) {
+  if (const std::optional<ResultKind> kind = resultKindNamed(name)) return describe(*kind);
+  if (name == kNoMastersName) return "no masters";
+  if (name == kNotRunName) return "not verified";
+  return name;
+}
+
 bool TestOutcome::hasNoMasters() const {
   return std::all_of(results.begin(), results.end(),
                      [](const ResultRecord& result) { return result.kind == ResultKind::NewOutput; });

@@ -31,6 +31,19 @@ const char* nameOf(ResultKind kind);
 /// Every kind, in the order reports list them.
 const std::vector<ResultKind>& everyResultKind();
 
+/// The names that reports listing every result give to a test without masters
+/// and to a format of a test that the run stopped before.
+inline constexpr const char* kNoMastersName = "no-masters";
+inline constexpr const char* kNotRunName = "not-run";
+/// Every name a result has in machine-readable reports, in the order they
+/// list them: each kind's, then kNoMastersName and kNotRunName.
+const std::vector<std::string>& everyKindName();
+/// The kind that `name` names; none for kNoMastersName, kNotRunName and an unknown name.
+std::optional<ResultKind> resultKindNamed(const std::string& name);
+/// The words that describe the result named `name` ("contents differ", "no
+/// masters", "not verified"); `name` itself when it names none.
+std::string describeKindNamed(const std::string& name);
+
 /// One result as the command keeps it after the library destroyed its own.
 struct ResultRecord {
   std::string format;  ///< name of the format whose engine gave the result

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "review/ResultRecord.h"
 #include "review/ReviewJson.h"
 
 namespace mxcli {
@@ -113,7 +114,7 @@ void addDocument(ReviewModel& model, const Json& document, bool first) {
 }  // namespace
 
 bool needsReview(const std::string& kind) {
-  return kind != "pass" && kind != "no-masters" && kind != "not-run";
+  return kind != nameOf(ResultKind::Pass) && kind != kNoMastersName && kind != kNotRunName;
 }
 
 bool ReviewResult::operator==(const ReviewResult& other) const {

@@ -7,22 +7,20 @@
 #include "mxdiff/platform/MxGlob.h"
 #include "review/AtomicFile.h"
 #include "review/ConsoleText.h"
+#include "review/RunVerdict.h"
 
 namespace fs = std::filesystem;
 
 namespace mxcli {
 namespace {
 
-/// Why the kind of `result` forbids accepting it; empty for a difference in contents.
+/// Why the kind of `result` forbids accepting it; empty for a kind that can be accepted.
 std::string refusalForKind(const ResultRecord& result) {
   // Engines that validate their output report an invalid one under its own name only.
   if (result.master == result.actual)
     return "the output is " + std::string(describe(result.kind)) + " and names no master";
+  if (canBeAccepted(result.kind)) return {};
   switch (result.kind) {
-    case ResultKind::ContentsDiffer:
-    case ResultKind::ContentsDifferNormalized:
-    case ResultKind::NewOutput:
-      return {};
     case ResultKind::CouldNotCompare:
       return result.reason.empty() ? "it could not be compared"
                                    : "it could not be compared: " + result.reason;

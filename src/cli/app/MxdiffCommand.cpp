@@ -42,6 +42,7 @@
 #include "review/ConsoleText.h"
 #include "review/HtmlReport.h"
 #include "review/ReviewModel.h"
+#include "review/RunVerdict.h"
 
 namespace fs = std::filesystem;
 
@@ -297,13 +298,14 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   style.width = console.width;
   for (const FormatRow* format : formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
-  ConsoleReporter reporter(console.out, console.err, style, options.newOutputs);
+  RunVerdict verdict({options.newOutputs, options.unreadMasters});
+  ConsoleReporter reporter(console.out, console.err, style, verdict);
   MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
   const StopSignals stopSignals;
-  std::size_t notVerified = 0;
   const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
   const auto finished = [&](const TestOutcome& outcome) {
     reports->add(outcome);
+    verdict.add(outcome);
     reporter.reportTest(outcome);
     if (options.accept) acceptor.add(outcome);
     reports->checkSummary(console.err);
@@ -311,7 +313,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   };
   const auto notReached = [&](std::size_t index) {
     reports->addNotVerified(tests[index], formatNames, "not verified: " + whyStopped(console));
-    ++notVerified;
+    verdict.addNotRun(formatNames);
   };
   if (workers > 1) {
     const auto shortage = [&](const std::string& message) {
@@ -333,15 +335,17 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   }
 
   const int stopSignal = KELStopRequest::signal();
-  const bool nothingCompared = reporter.passed() + reporter.failed() == 0;
+  const bool nothingCompared = verdict.countedNothing();
+  const std::size_t notVerified = verdict.testsNotRun();
   // A stopped run did not read every master it meant to.
   if (unreadMasters && notVerified == 0 && stopSignal == 0) {
     const UnreadMasters unread = unreadMasters->find(
         suite, tests, options.testGlob, {formatNames, selection.perTest, !options.formats.empty()});
-    reporter.reportUnread(unread, options.unreadMasters);
+    verdict.addUnreadMasters(unread.masters.size());
+    reporter.reportUnread(unread);
     reports->addUnread(unread, options.unreadMasters);
   }
-  int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
+  int status = verdict.failed() ? kSomeFailed : kAllPassed;
   if (notVerified > 0) {
     if (!readerGone(console))
       console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << tests.size()

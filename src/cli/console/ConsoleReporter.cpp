@@ -1,6 +1,7 @@
 #include "cli/console/ConsoleReporter.h"
 
 #include "review/ConsoleText.h"
+#include "review/FirstDifferenceText.h"
 
 namespace mxcli {
 namespace {
@@ -15,8 +16,8 @@ constexpr const char* kIndent = "      ";
 }  // namespace
 
 ConsoleReporter::ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style,
-                                 NewOutputPolicy newOutputs)
-    : m_out(out), m_err(err), m_style(style), m_newOutputs(newOutputs) {}
+                                 const RunVerdict& verdict)
+    : m_out(out), m_err(err), m_style(style), m_verdict(verdict) {}
 
 void ConsoleReporter::startTest(std::size_t number, std::size_t count, const std::string& test) {
   if (!m_style.progress) return;
@@ -62,18 +63,16 @@ void ConsoleReporter::reportTest(const TestOutcome& outcome) {
 }
 
 void ConsoleReporter::reportResult(const ResultRecord& result) {
-  const bool passed = result.isPassed();
-  ++(passed ? m_passed : m_failed);
+  const Standing standing = m_verdict.standingOf(result);
+  const bool passed = standing == Standing::Passed;
   if (passed && m_style.quiet) return;
-  const char* label = passed ? "PASS" : result.isError() ? "ERROR" : "FAIL";
+  const char* label = passed ? "PASS" : standing == Standing::Error ? "ERROR" : "FAIL";
   std::string line = coloured(label, passed ? kGreen : kRed) + "  " + padded(result.format) + "  " +
                      shownOnConsole(result.master) + " vs " + shownOnConsole(result.actual);
   if (!passed) line += std::string(": ") + describe(result.kind);
   if (!result.reason.empty()) line += ": " + shownOnConsole(result.reason);
   if (const std::optional<FirstDifference>& first = result.review.firstDifference) {
-    line += ": master line " + std::to_string(first->master.line) + ':' +
-            std::to_string(first->master.column) + ", actual line " + std::to_string(first->actual.line) +
-            ':' + std::to_string(first->actual.column);
+    line += ": " + describe(*first);
   }
   m_out << line << '\n';
   if (!passed) keepFailure(line);
@@ -85,23 +84,20 @@ void ConsoleReporter::reportResult(const ResultRecord& result) {
 }
 
 void ConsoleReporter::reportNewOutput(const ResultRecord& output) {
-  const bool counted = m_newOutputs == NewOutputPolicy::Fail;
-  if (counted) ++m_failed;
+  const bool counted = m_verdict.standingOf(output) == Standing::Failed;
   const std::string line = coloured("NEW", counted ? kRed : kYellow) + "  " + padded(output.format) + "  " +
                            shownOnConsole(output.actual) + ": " + describe(output.kind);
   m_out << line << '\n';
   if (counted) keepFailure(line);
 }
 
-void ConsoleReporter::reportUnread(const UnreadMasters& unread, UnreadMasterPolicy policy) {
+void ConsoleReporter::reportUnread(const UnreadMasters& unread) {
   clearProgress();
-  const bool counted = policy == UnreadMasterPolicy::Fail;
-  m_unread += unread.masters.size();
+  const bool counted = m_verdict.standingOfUnreadMaster() == Standing::Failed;
   for (const UnreadMaster& master : unread.masters) {
     const std::string line = coloured("UNREAD", counted ? kRed : kYellow) + "  " +
                              shownOnConsole(master.master) + ": no selected format reads it";
     if (counted) {
-      ++m_failed;
       keepFailure(line);
     } else if (m_style.quiet) {
       continue;
@@ -116,7 +112,6 @@ void ConsoleReporter::reportUnread(const UnreadMasters& unread, UnreadMasterPoli
 }
 
 void ConsoleReporter::reportError(const std::string& test, const ResultRecord& error) {
-  ++m_failed;
   // Keep the order of the two streams when both go to one place.
   m_out.flush();
   const std::string line = "ERROR  " + padded(error.format) + "  " + shownOnConsole(test) + ": " +
@@ -143,8 +138,8 @@ void ConsoleReporter::finish() {
     m_out << "\nFailures:\n";
     for (const std::string& line : m_failures) m_out << "  " << line << '\n';
   }
-  m_out << m_passed << " passed, " << m_failed << " failed";
-  if (m_unread > 0) m_out << ", " << m_unread << " unread";
+  m_out << m_verdict.passed() << " passed, " << m_verdict.failures() + m_verdict.errors() << " failed";
+  if (m_verdict.unreadMasters() > 0) m_out << ", " << m_verdict.unreadMasters() << " unread";
   m_out << '\n' << std::flush;
 }
 

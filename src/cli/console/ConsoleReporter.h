@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "review/NewOutputPolicy.h"
 #include "review/ResultRecord.h"
+#include "review/RunVerdict.h"
 #include "review/UnreadMasters.h"
 
 namespace mxcli {
@@ -28,27 +28,23 @@ struct ConsoleStyle {
 /// while a terminal waits, the masters no selected format reads, and the
 /// closing count. Quiet, it leaves out the PASS, WARN and NOTE lines and the
 /// unread masters that do not count, and lists every failure again before the count.
+/// What counts as a failure, and the count, it takes from the run's verdict.
 class ConsoleReporter {
  public:
   /// Columns the excerpt of a normalized difference may take after its label.
   static constexpr std::size_t kExcerptWidth = 86;
 
-  /// An output that no master checks counts as a failure under NewOutputPolicy::Fail only.
-  ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style,
-                  NewOutputPolicy newOutputs = NewOutputPolicy::Fail);
+  /// `verdict` outlives the reporter; finish() prints its count.
+  ConsoleReporter(std::ostream& out, std::ostream& err, ConsoleStyle style, const RunVerdict& verdict);
 
   /// Shows that test `number` of `count` is being verified (terminal only).
   void startTest(std::size_t number, std::size_t count, const std::string& test);
   void reportTest(const TestOutcome& outcome);
-  /// Prints a line per unread master, counted as a failure under
-  /// UnreadMasterPolicy::Fail only, and the count of the other files.
-  void reportUnread(const UnreadMasters& unread, UnreadMasterPolicy policy);
+  /// Prints a line per unread master, and the count of the other files.
+  void reportUnread(const UnreadMasters& unread);
   /// Prints "N passed, M failed" (", U unread" when masters were unread),
   /// after the failures again when quiet.
   void finish();
-
-  std::size_t passed() const { return m_passed; }
-  std::size_t failed() const { return m_failed; }
 
  private:
   void clearProgress();
@@ -63,11 +59,8 @@ class ConsoleReporter {
   std::ostream& m_out;
   std::ostream& m_err;
   ConsoleStyle m_style;
-  NewOutputPolicy m_newOutputs;
+  const RunVerdict& m_verdict;
   bool m_progressShown = false;
-  std::size_t m_passed = 0;
-  std::size_t m_failed = 0;
-  std::size_t m_unread = 0;
   std::vector<std::string> m_failures;  // their first lines, for the list at the end
 };
 

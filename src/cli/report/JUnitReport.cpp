@@ -11,15 +11,16 @@
 #include <sstream>
 
 #include "cli/report/XmlText.h"
+#include "review/FirstDifferenceText.h"
 
 namespace fs = std::filesystem;
 
 namespace mxcli {
 namespace {
 
-/// An output that no master checks, reported but not counted as a failure.
-bool isSkipped(const ResultRecord& result, NewOutputPolicy newOutputs) {
-  return result.kind == ResultKind::NewOutput && newOutputs == NewOutputPolicy::Warn;
+/// A result that is reported but counted neither way: a skipped test case.
+bool isSkipped(const ResultRecord& result, const RunVerdict& verdict) {
+  return verdict.standingOf(result) == Standing::Noted;
 }
 
 struct Counts {
@@ -29,27 +30,9 @@ struct Counts {
   std::size_t skipped = 0;
   double seconds = 0;
 
-  void add(const ResultRecord& result, NewOutputPolicy newOutputs) {
-    ++tests;
-    seconds += result.seconds;
-    if (result.isError()) {
-      ++errors;
-    } else if (isSkipped(result, newOutputs)) {
-      ++skipped;
-    } else if (!result.isPassed()) {
-      ++failures;
-    }
-  }
-  void add(const TestOutcome& outcome, NewOutputPolicy newOutputs) {
-    if (outcome.hasNoMasters()) {
-      ++tests;
-      ++skipped;
-    }
-    for (const ResultRecord& result : outcome.results) add(result, newOutputs);
-  }
-  void addSkipped(std::size_t count) {
-    tests += count;
-    skipped += count;
+  /// The counts of a suite whose test cases `verdict` counted, which took `seconds`.
+  static Counts of(const RunVerdict& verdict, double seconds) {
+    return {verdict.total(), verdict.failures(), verdict.errors(), verdict.notCounted(), seconds};
   }
   void add(const Counts& other) {
     tests += other.tests;
@@ -113,10 +96,6 @@ std::string dottedName(const std::string& test) {
 
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string lineAndColumn(const TextPlace& place) {
-  return std::to_string(place.line) + ":" + std::to_string(place.column);
-}
-
 /// Where the first difference lies, counted from 1 as cmp counts: the byte of
 /// the normalized texts, and the line and column in each file as stored.
 std::string firstDifferenceOf(const ResultRecord& result) {
@@ -124,8 +103,7 @@ std::string firstDifferenceOf(const ResultRecord& result) {
   if (result.excerpt)
     where = "byte " + std::to_string(result.excerpt->position + 1) + " of the normalized texts";
   if (const std::optional<FirstDifference>& first = result.review.firstDifference) {
-    where += (where.empty() ? "" : ", ") + std::string("master line ") + lineAndColumn(first->master) +
-             ", actual line " + lineAndColumn(first->actual);
+    where += (where.empty() ? "" : ", ") + describe(*first);
   }
   return where.empty() ? where : "first difference at " + where;
 }
@@ -151,7 +129,7 @@ void writeNoMasters(std::ostream& xml, const std::string& testClass) {
 }
 
 void writeTestCase(std::ostream& xml, const std::string& testClass, const ResultRecord& result,
-                   NewOutputPolicy newOutputs, const std::string& page) {
+                   const RunVerdict& verdict, const std::string& page) {
   writeTestCaseStart(xml, testClass,
                      result.kind == ResultKind::Error ? result.format + ": error"
                                                       : result.format + ": " + fileName(result.master),
@@ -161,7 +139,7 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
     return;
   }
   xml << ">\n";
-  if (isSkipped(result, newOutputs)) {
+  if (isSkipped(result, verdict)) {
     xml << "      <skipped message=\"" << xmlEscape(messageOf(result)) << "\"/>\n";
   } else if (result.kind == ResultKind::Error) {
     xml << "      <error type=\"error\" message=\"" << xmlEscape(result.errorMessage) << "\">"
@@ -175,23 +153,23 @@ void writeTestCase(std::ostream& xml, const std::string& testClass, const Result
                  "\n        " + std::string(result.excerpt->column, ' ') + "^\n";
     }
     // A comparison that could not run says nothing about the contents: an error, not a failure.
-    const char* element = result.isError() ? "error" : "failure";
+    const char* element = verdict.standingOf(result) == Standing::Error ? "error" : "failure";
     xml << "      <" << element << " type=\"" << xmlEscape(kind) << "\" message=\""
         << xmlEscape(messageOf(result)) << "\">" << xmlEscape(details) << "</" << element << ">\n";
   }
-  if (!page.empty() && !isSkipped(result, newOutputs))
+  if (!page.empty() && !isSkipped(result, verdict))
     xml << "      <system-out>[[ATTACHMENT|" << xmlEscape(page) << "]]</system-out>\n";
   xml << "    </testcase>\n";
 }
 
 void writeUnreadMaster(std::ostream& xml, const std::string& testClass, const UnreadMaster& master,
-                       UnreadMasterPolicy policy) {
+                       const RunVerdict& verdict) {
   std::string formats;
   for (const std::string& format : master.formats) formats += (formats.empty() ? "" : ",") + format;
   writeTestCaseStart(xml, testClass, formats + ": " + fileName(master.master), 0);
   const std::string message = "no selected format reads it: " + master.master;
   xml << ">\n";
-  if (policy == UnreadMasterPolicy::Fail) {
+  if (verdict.standingOfUnreadMaster() == Standing::Failed) {
     xml << "      <failure type=\"unread master\" message=\"" << xmlEscape(message) << "\">"
         << xmlEscape("master: " + master.master + "\nread by: " + formats + "\n") << "</failure>\n";
   } else {
@@ -211,7 +189,7 @@ void writeSkippedTestCase(std::ostream& xml, const std::string& testClass, const
 }  // namespace
 
 JUnitReport::JUnitReport(NewOutputPolicy newOutputs, std::vector<std::string> suiteRoots)
-    : m_newOutputs(newOutputs), m_suiteRoots(std::move(suiteRoots)), m_hostname(hostName()) {}
+    : m_policies{newOutputs}, m_suiteRoots(std::move(suiteRoots)), m_hostname(hostName()) {}
 
 void JUnitReport::add(const TestOutcome& outcome) { m_suites.push_back({outcome, {}, {}}); }
 
@@ -233,25 +211,27 @@ void JUnitReport::addNotVerified(const std::string& test, const std::vector<std:
 
 void JUnitReport::addUnread(const std::vector<UnreadMaster>& masters, UnreadMasterPolicy policy) {
   m_unread.insert(m_unread.end(), masters.begin(), masters.end());
-  m_unreadPolicy = policy;
+  m_policies.unreadMasters = policy;
 }
 
 std::string JUnitReport::document() const {
   std::multimap<std::string, const UnreadMaster*> unreadOfTest;
   for (const UnreadMaster& master : m_unread) unreadOfTest.emplace(master.test, &master);
-  std::vector<Counts> counts(m_suites.size());
+  // Each suite is a run of its own to the CI server: its verdict counts its test cases.
+  std::vector<RunVerdict> verdicts(m_suites.size(), RunVerdict(m_policies));
+  std::vector<Counts> counts;
   Counts total;
   for (std::size_t index = 0; index < m_suites.size(); ++index) {
     const Suite& suite = m_suites[index];
-    if (suite.skippedFormats.empty()) counts[index].add(suite.outcome, m_newOutputs);
-    counts[index].addSkipped(suite.skippedFormats.size());
-    const std::size_t unread = unreadOfTest.count(suite.outcome.test);
-    if (m_unreadPolicy == UnreadMasterPolicy::Fail) {
-      counts[index].tests += unread;
-      counts[index].failures += unread;
+    if (suite.skippedFormats.empty()) {
+      verdicts[index].add(suite.outcome);
     } else {
-      counts[index].addSkipped(unread);
+      verdicts[index].addNotRun(suite.skippedFormats);
     }
+    verdicts[index].addUnreadMasters(unreadOfTest.count(suite.outcome.test));
+    double seconds = 0;
+    for (const ResultRecord& result : suite.outcome.results) seconds += result.seconds;
+    counts.push_back(Counts::of(verdicts[index], seconds));
     total.add(counts[index]);
   }
   std::ostringstream xml;
@@ -272,12 +252,12 @@ std::string JUnitReport::document() const {
     const std::string testClass = className(suite.outcome.test);
     if (suite.skippedFormats.empty() && suite.outcome.hasNoMasters()) writeNoMasters(xml, testClass);
     for (const ResultRecord& result : suite.outcome.results)
-      writeTestCase(xml, testClass, result, m_newOutputs, m_page);
+      writeTestCase(xml, testClass, result, verdicts[index], m_page);
     for (const std::string& format : suite.skippedFormats)
       writeSkippedTestCase(xml, testClass, format, suite.whySkipped);
     const auto [first, last] = unreadOfTest.equal_range(suite.outcome.test);
     for (auto unread = first; unread != last; ++unread)
-      writeUnreadMaster(xml, testClass, *unread->second, m_unreadPolicy);
+      writeUnreadMaster(xml, testClass, *unread->second, verdicts[index]);
     xml << "  </testsuite>\n";
   }
   xml << "</testsuites>\n";

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "review/NewOutputPolicy.h"
 #include "review/ResultRecord.h"
+#include "review/RunVerdict.h"
 #include "review/UnreadMasters.h"
 
 namespace mxcli {
@@ -53,13 +53,12 @@ class JUnitReport {
 
   std::string className(const std::string& test) const;
 
-  NewOutputPolicy m_newOutputs;
+  RunPolicies m_policies;
   std::vector<std::string> m_suiteRoots;
   std::string m_hostname;
   std::string m_page;
   std::vector<Suite> m_suites;
   std::vector<UnreadMaster> m_unread;
-  UnreadMasterPolicy m_unreadPolicy = UnreadMasterPolicy::Warn;
 };
 
 }  // namespace mxcli
