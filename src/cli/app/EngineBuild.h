@@ -1,0 +1,23 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "cli/base/StartupError.h"
+#include "mxdiff/platform/KELThrowable.h"
+
+namespace mxcli {
+
+/// Runs `build`, turning an error of the library into a set-up error.
+template <class Build>
+auto buildOrFail(const char* what, Build build) {
+  try {
+    return build();
+  } catch (const KELThrowable& error) {
+    throw setupError(std::string("cannot build ") + what + ": " + error.getMessage());
+  } catch (const std::exception& error) {
+    throw setupError(std::string("cannot build ") + what + ": " + error.what());
+  }
+}
+
+}  // namespace mxcli
