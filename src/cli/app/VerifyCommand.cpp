@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <set>
 #include <system_error>
 
 #include "cli/accept/MasterAcceptor.h"
@@ -104,45 +102,6 @@ std::string whyStopped(const Console& console) {
   return "the run was stopped";
 }
 
-/// The verify command line that accepts the failures of the run of
-/// `commandLine`, pasted anywhere: "-C" and the absolute `runFolder`, the
-/// run's own options but -C and those that write reports or accept masters,
-/// its tests (as "./-t" where one starts with "-", so that no "--" is needed),
-/// and --accept. With --accept-only and a master added at its end, it accepts
-/// that master's failure and writes nothing else.
-std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLine,
-                                       const fs::path& runFolder) {
-  static const std::set<std::string> dropped = {"-C",        "--directory", "--summary",     "--junit",
-                                                "--json",    "--report",    "--accept-only", "--accept",
-                                                "--dry-run", "--normalized"};
-  std::vector<std::string> options = {commandLine.at(0), commandLine.at(1), "-C", runFolder.string()};
-  std::vector<std::string> tests;
-  bool onlyTests = false;
-  for (auto argument = commandLine.begin() + 2; argument != commandLine.end(); ++argument) {
-    const bool isOption = !onlyTests && argument->size() > 1 && argument->front() == '-';
-    if (!isOption) {
-      tests.push_back(argument->rfind('-', 0) == 0 ? "./" + *argument : *argument);
-      continue;
-    }
-    if (*argument == "--") {
-      onlyTests = true;
-      continue;
-    }
-    const bool isLong = argument->compare(0, 2, "--") == 0;
-    const std::string name = isLong ? argument->substr(0, argument->find('=')) : argument->substr(0, 2);
-    const bool valueAttached = isLong ? name.size() < argument->size() : argument->size() > 2;
-    const auto last =
-        CommandLine::takesValue(name) && !valueAttached && std::next(argument) != commandLine.end()
-            ? std::next(argument)
-            : argument;
-    if (!dropped.count(name)) options.insert(options.end(), argument, std::next(last));
-    argument = last;
-  }
-  options.insert(options.end(), tests.begin(), tests.end());
-  options.emplace_back("--accept");
-  return options;
-}
-
 /// Whether a report of the run shows how often each rule matched, which
 /// costs passing pairs a little.
 bool wantsRuleMatches(const VerifyOptions& options) {
@@ -161,7 +120,7 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
           std::move(formatNames),
           startedIn.string(),
           runFolder.string(),
-          acceptCommand(commandLine, runFolder)};
+          CommandLine::acceptCommand(commandLine, runFolder.string())};
 }
 
 }  // namespace
