@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "cli/base/StartupError.h"
+#include "cli/config/FormatCatalogue.h"
 #include "mxdiff/platform/KELThrowable.h"
 
 namespace mxcli {
@@ -19,5 +21,9 @@ auto buildOrFail(const char* what, Build build) {
     throw setupError(std::string("cannot build ") + what + ": " + error.what());
   }
 }
+
+/// The engine of every format of `catalogue`, with the default settings, in
+/// table order. Built together: text engines share one pattern catalogue.
+std::vector<BuiltEngine> buildEveryEngine(const FormatCatalogue& catalogue);
 
 }  // namespace mxcli

@@ -10,12 +10,7 @@
 namespace mxcli {
 
 int listFormats(const FormatCatalogue& catalogue, std::ostream& out) {
-  const EngineSettings defaults;
-  std::vector<BuiltEngine> engines;  // built together: text engines share one pattern catalogue
-  buildOrFail("the engines", [&] {
-    for (const FormatRow& row : catalogue.rows()) engines.push_back(row.makeEngine(defaults));
-    return 0;
-  });
+  const std::vector<BuiltEngine> engines = buildEveryEngine(catalogue);
   const std::string headers[] = {"FORMAT", "ENGINE", "OUTPUT FOLDER TYPE"};
   std::size_t nameWidth = headers[0].size();
   std::size_t classWidth = headers[1].size();

@@ -13,11 +13,7 @@
 namespace mxcli {
 
 void listRules(const FormatCatalogue& catalogue, std::ostream& out) {
-  std::vector<BuiltEngine> engines;  // built together: text engines share one pattern catalogue
-  buildOrFail("the engines", [&] {
-    for (const FormatRow& row : catalogue.rows()) engines.push_back(row.makeEngine(EngineSettings()));
-    return 0;
-  });
+  const std::vector<BuiltEngine> engines = buildEveryEngine(catalogue);
   // Each rule once, in the order first met, with every format that applies it.
   std::vector<std::pair<const MxDiffNormalizationPattern*, std::string>> rules;
   for (std::size_t index = 0; index < engines.size(); ++index) {

@@ -123,87 +123,107 @@ RunDescription describeRun(const std::vector<std::string>& arguments, const Veri
           CommandLine::acceptCommand(commandLine, runFolder.string())};
 }
 
-}  // namespace
+/// Enters the -C folder, if any: the run reads every relative path from there.
+void enterRunFolder(const VerifyOptions& options) {
+  if (options.workingDirectory.empty()) return;
+  std::error_code error;
+  fs::current_path(options.workingDirectory, error);
+  if (error) throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
+}
 
-int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
-           const Configuration& configuration, const FormatCatalogue& catalogue, const Console& console) {
-  selectFormats(options.formats, catalogue);  // -f is checked before anything else
-  WorkingDirectoryGuard workingDirectory;
-  if (!options.workingDirectory.empty()) {
-    std::error_code error;
-    fs::current_path(options.workingDirectory, error);
-    if (error)
-      throw setupError("cannot run in folder '" + options.workingDirectory + "': " + error.message());
-  }
-  const std::vector<std::string> suite = discoverTests(options.tests, options.testGlob);
+/// The tests of a run and the formats it verifies them in.
+struct RunPlan {
+  std::vector<std::string> suite;  ///< every test of the command line, before sharding
+  std::vector<std::string> tests;  ///< those this run verifies
+  RunSelection selection;
+  std::vector<const FormatRow*> formats;
+  std::vector<std::string> formatNames;
+};
+
+RunPlan planRun(const VerifyOptions& options, const Configuration& configuration,
+                const FormatCatalogue& catalogue) {
+  RunPlan plan;
+  plan.suite = discoverTests(options.tests, options.testGlob);
   // A run over part of the suite leaves out the tests of other entries.
   if (!configuration.tests.empty() && !namesPartOfASuite(options.tests, options.testGlob))
-    checkTestPatterns(configuration, suite);
-  const std::vector<std::string> tests = options.shard.select(suite);
+    checkTestPatterns(configuration, plan.suite);
+  plan.tests = options.shard.select(plan.suite);
   // --accept-only patterns are checked against the masters of every shard, in every format they need.
-  const RunSelection selection = RunSelection::select(options.formats, configuration, catalogue,
-                                                      options.acceptOnly.empty() ? tests : suite);
-  const std::vector<const FormatRow*> formats = selectFormats(selection.formats, catalogue);
-  RunReports::Targets reportTargets =
-      RunReports::check(options.summaryPath, options.junitPath, options.jsonPath, options.reportPath);
-  const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
-  const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
-                                       std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
-  // Without formats there is nothing to hand out.
-  const std::size_t workers = formats.empty() ? 1 : std::min(options.jobs, tests.size());
+  plan.selection = RunSelection::select(options.formats, configuration, catalogue,
+                                        options.acceptOnly.empty() ? plan.tests : plan.suite);
+  plan.formats = selectFormats(plan.selection.formats, catalogue);
+  for (const FormatRow* format : plan.formats) plan.formatNames.push_back(format->name);
+  return plan;
+}
 
-  // Declared before the run: they outlive it.
-  std::unique_ptr<MxDiffLogNormalized> normalized;  // writes files per output, in the process that compares
-  auto run = buildOrFail("the engines", [&] {
-    return std::make_unique<SuiteRun>(formats, options.engineSettings, ConsoleReporter::kExcerptWidth,
+/// What compares a run, and what it keeps beside the results.
+struct RunEngines {
+  /// Declared before the run: it outlives it. Writes files per output, in the process that compares.
+  std::unique_ptr<MxDiffLogNormalized> normalized;
+  std::unique_ptr<SuiteRun> run;
+  std::unique_ptr<UnreadMasterFinder> unreadMasters;  ///< null when --unread-masters ignores them
+};
+
+/// Builds the engines of `plan` and checks what they are about to read.
+RunEngines buildEngines(const VerifyOptions& options, const FormatCatalogue& catalogue, const RunPlan& plan) {
+  RunEngines engines;
+  engines.run = buildOrFail("the engines", [&] {
+    return std::make_unique<SuiteRun>(plan.formats, options.engineSettings, ConsoleReporter::kExcerptWidth,
                                       wantsRuleMatches(options));
   });
-  run->selectPerTest(selection.perTest);
-  if (options.newOutputs != NewOutputPolicy::Ignore) run->reportNewOutputs(suite);
-  checkOutputRoot(*run, tests);
-  checkComparisonScripts(*run, tests);
-  checkAcceptPatterns(options.acceptOnly, *run, suite);
-  std::unique_ptr<UnreadMasterFinder> unreadMasters;
+  SuiteRun& run = *engines.run;
+  run.selectPerTest(plan.selection.perTest);
+  if (options.newOutputs != NewOutputPolicy::Ignore) run.reportNewOutputs(plan.suite);
+  checkOutputRoot(run, plan.tests);
+  checkComparisonScripts(run, plan.tests);
+  checkAcceptPatterns(options.acceptOnly, run, plan.suite);
   if (options.unreadMasters != UnreadMasterPolicy::Ignore) {
-    unreadMasters = buildOrFail("the engines", [&] {
-      return std::make_unique<UnreadMasterFinder>(catalogue, *run, options.engineSettings);
+    engines.unreadMasters = buildOrFail("the engines", [&] {
+      return std::make_unique<UnreadMasterFinder>(catalogue, run, options.engineSettings);
     });
   }
   buildOrFail("the logs", [&] {
-    if (options.writeNormalized) normalized = std::make_unique<MxDiffLogNormalized>();
+    if (options.writeNormalized) engines.normalized = std::make_unique<MxDiffLogNormalized>();
     return 0;
   });
-  std::vector<std::string> formatNames;
-  formatNames.reserve(formats.size());
-  for (const FormatRow* format : formats) formatNames.push_back(format->name);
-  const auto reports =
-      std::make_unique<RunReports>(std::move(reportTargets), options.newOutputs,
-                                   describeRun(arguments, options, formatNames, workingDirectory.saved()));
-  // A normalized text that could not be written is an error of its test and format.
-  if (normalized) run->addListener(normalized.get(), [&] { return normalized->takeFailures(); });
-  // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
-  // Masters left out are dropped after the engines report them: then the summary hears the results as kept.
-  if (workers == 1 && !selection.perTest.ignoresMaster) reports->listenTo(*run);
+  return engines;
+}
 
+ConsoleStyle consoleStyle(const VerifyOptions& options, const Console& console, const RunPlan& plan) {
   ConsoleStyle style = terminalStyle(options.colour, console.outIsTerminal, console.environment);
   style.quiet = options.quiet;
   style.width = console.width;
-  for (const FormatRow* format : formats)
+  for (const FormatRow* format : plan.formats)
     style.formatWidth = std::max(style.formatWidth, format->name.size());
-  ConsoleReporter reporter(console.out, console.err, style, options.newOutputs);
-  MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
-  const StopSignals stopSignals;
+  return style;
+}
+
+/// Where each result of a run goes as it comes.
+struct RunListeners {
+  RunReports& reports;
+  ConsoleReporter& reporter;
+  MasterAcceptor* acceptor;  ///< null without --accept
+};
+
+/// Verifies the tests of `plan` in `workers` processes, the command's own
+/// when one, and hands each result to `listeners` in test order. Returns
+/// how many tests a stop left unverified.
+std::size_t verifyTests(const RunPlan& plan, SuiteRun& run, std::size_t workers,
+                        const RunListeners& listeners, const Console& console) {
+  const std::vector<std::string>& tests = plan.tests;
   std::size_t notVerified = 0;
-  const auto waiting = [&](std::size_t index) { reporter.startTest(index + 1, tests.size(), tests[index]); };
+  const auto waiting = [&](std::size_t index) {
+    listeners.reporter.startTest(index + 1, tests.size(), tests[index]);
+  };
   const auto finished = [&](const TestOutcome& outcome) {
-    reports->add(outcome);
-    reporter.reportTest(outcome);
-    if (options.accept) acceptor.add(outcome);
-    reports->checkSummary(console.err);
+    listeners.reports.add(outcome);
+    listeners.reporter.reportTest(outcome);
+    if (listeners.acceptor) listeners.acceptor->add(outcome);
+    listeners.reports.checkSummary(console.err);
     return static_cast<bool>(console.out);  // nobody would see the rest
   };
   const auto notReached = [&](std::size_t index) {
-    reports->addNotVerified(tests[index], formatNames, "not verified: " + whyStopped(console));
+    listeners.reports.addNotVerified(tests[index], plan.formatNames, "not verified: " + whyStopped(console));
     ++notVerified;
   };
   if (workers > 1) {
@@ -211,7 +231,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
       console.out.flush();
       console.err << "mxdiff: warning: " << message << '\n';
     };
-    WorkerPool(*run, tests).verifyAll(workers, waiting, finished, notReached, shortage);
+    WorkerPool(run, tests).verifyAll(workers, waiting, finished, notReached, shortage);
   } else {
     bool goOn = true;
     for (std::size_t index = 0; index < tests.size(); ++index) {
@@ -221,39 +241,91 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
         continue;
       }
       waiting(index);
-      goOn = finished(run->verifyTest(tests[index]));
+      goOn = finished(run.verifyTest(tests[index]));
     }
   }
+  return notVerified;
+}
 
-  const int stopSignal = KELStopRequest::signal();
-  const bool nothingCompared = reporter.passed() + reporter.failed() == 0;
-  // A stopped run did not read every master it meant to.
-  if (unreadMasters && notVerified == 0 && stopSignal == 0) {
-    const UnreadMasters unread = unreadMasters->find(
-        suite, tests, options.testGlob, {formatNames, selection.perTest, !options.formats.empty()});
-    reporter.reportUnread(unread, options.unreadMasters);
-    reports->addUnread(unread, options.unreadMasters);
-  }
-  int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
+/// Reports the masters in the folders of the run's tests that no format of the run read.
+void reportUnreadMasters(UnreadMasterFinder& finder, const VerifyOptions& options, const RunPlan& plan,
+                         const RunListeners& listeners) {
+  const UnreadMasters unread =
+      finder.find(plan.suite, plan.tests, options.testGlob,
+                  {plan.formatNames, plan.selection.perTest, !options.formats.empty()});
+  listeners.reporter.reportUnread(unread, options.unreadMasters);
+  listeners.reports.addUnread(unread, options.unreadMasters);
+}
+
+/// Warns of a run that verified less than it was asked to: stopped, an empty
+/// shard, or no master of the selected formats.
+void warnOfMissingResults(std::size_t notVerified, bool nothingCompared, const VerifyOptions& options,
+                          const RunPlan& plan, const Console& console) {
   if (notVerified > 0) {
     if (!readerGone(console))
-      console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << tests.size()
+      console.err << "mxdiff: " << whyStopped(console) << ": " << notVerified << " of " << plan.tests.size()
                   << " tests not verified\n";
-  } else if (tests.empty()) {
+  } else if (plan.tests.empty()) {
     // Discovery finds a test at least: only a shard can be empty.
     console.err << "mxdiff: warning: shard " << options.shard.index << '/' << options.shard.count
                 << " holds no test: the suite has fewer than " << options.shard.index << " tests\n";
   } else if (nothingCompared) {
     console.err << "mxdiff: warning: no masters found for the selected formats\n";
   }
-  if (!reports->finish(console.err)) status = kStartupFailed;
-  if (options.accept) {
-    if (stopSignal == 0 && console.out) {
-      acceptor.acceptAll(console.out, console.err);
-    } else if (!readerGone(console)) {
-      console.err << "mxdiff: nothing accepted: the run was stopped\n";
-    }
+}
+
+/// Accepts the run's failures, unless the run was stopped or nobody reads what it says.
+void acceptFailures(MasterAcceptor& acceptor, int stopSignal, const Console& console) {
+  if (stopSignal == 0 && console.out) {
+    acceptor.acceptAll(console.out, console.err);
+  } else if (!readerGone(console)) {
+    console.err << "mxdiff: nothing accepted: the run was stopped\n";
   }
+}
+
+}  // namespace
+
+int verify(const std::vector<std::string>& arguments, const VerifyOptions& options,
+           const Configuration& configuration, const FormatCatalogue& catalogue, const Console& console) {
+  selectFormats(options.formats, catalogue);  // -f is checked before anything else
+  WorkingDirectoryGuard workingDirectory;
+  enterRunFolder(options);
+  const RunPlan plan = planRun(options, configuration, catalogue);
+  RunReports::Targets reportTargets =
+      RunReports::check(options.summaryPath, options.junitPath, options.jsonPath, options.reportPath);
+  const EnvironmentGuard python(kPythonVariable, pythonCommand(options));
+  const EnvironmentGuard scriptTimeout(kScriptTimeoutVariable,
+                                       std::to_string(scriptTimeLimit(options.scriptTimeout).count()));
+  // Without formats there is nothing to hand out.
+  const std::size_t workers = plan.formats.empty() ? 1 : std::min(options.jobs, plan.tests.size());
+  const RunEngines engines = buildEngines(options, catalogue, plan);
+  SuiteRun& run = *engines.run;
+  const auto reports = std::make_unique<RunReports>(
+      std::move(reportTargets), options.newOutputs,
+      describeRun(arguments, options, plan.formatNames, workingDirectory.saved()));
+  // A normalized text that could not be written is an error of its test and format.
+  if (MxDiffLogNormalized* normalized = engines.normalized.get())
+    run.addListener(normalized, [normalized] { return normalized->takeFailures(); });
+  // Workers compare elsewhere: their results reach the summary as they are handed on, in test order.
+  // Masters left out are dropped after the engines report them: then the summary hears the results as kept.
+  if (workers == 1 && !plan.selection.perTest.ignoresMaster) reports->listenTo(run);
+
+  ConsoleReporter reporter(console.out, console.err, consoleStyle(options, console, plan),
+                           options.newOutputs);
+  MasterAcceptor acceptor(options.acceptOnly, options.dryRun);
+  const StopSignals stopSignals;
+  const std::size_t notVerified =
+      verifyTests(plan, run, workers, {*reports, reporter, options.accept ? &acceptor : nullptr}, console);
+
+  const int stopSignal = KELStopRequest::signal();
+  const bool nothingCompared = reporter.passed() + reporter.failed() == 0;
+  // A stopped run did not read every master it meant to.
+  if (engines.unreadMasters && notVerified == 0 && stopSignal == 0)
+    reportUnreadMasters(*engines.unreadMasters, options, plan, {*reports, reporter, nullptr});
+  int status = reporter.failed() > 0 ? kSomeFailed : kAllPassed;
+  warnOfMissingResults(notVerified, nothingCompared, options, plan, console);
+  if (!reports->finish(console.err)) status = kStartupFailed;
+  if (options.accept) acceptFailures(acceptor, stopSignal, console);
   reporter.finish();
   return stopSignal != 0 ? 128 + stopSignal : status;
 }
