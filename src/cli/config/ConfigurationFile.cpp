@@ -211,7 +211,7 @@ Configuration ConfigurationFile::read(const std::string& path, const FormatCatal
 
 std::string ConfigurationFile::write(const Configuration& configuration) {
   toml::table document;
-  const auto insert = [&document](const char* key, auto&& node) {
+  const auto insert = [&document](const char* key, auto node) {
     if (!node.empty()) document.insert(key, std::move(node));
   };
   insert("defaults", defaultsOf(configuration));

@@ -44,7 +44,7 @@ FormatSetting FormatSettingReader::read(const toml::table& format) {
 }
 
 std::string FormatSettingReader::readName(const toml::node& name) const {
-  const std::string given = m_nodes.string(name, "a format's name");
+  std::string given = m_nodes.string(name, "a format's name");
   if (given.find_first_of(", \t") != std::string::npos)
     throw m_nodes.failure(name.source(), "format name '" + given + "' holds a comma or blank");
   const std::vector<std::string>& known = m_nodes.formatNames();
