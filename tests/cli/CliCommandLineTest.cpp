@@ -209,6 +209,43 @@ TEST(CliCommandLine, TestsMayFollowOptionsAndDoubleDash) {
   EXPECT_TRUE(line.verify.accept);
 }
 
+// The accept command repeats what selects and compares the run, in the same
+// words, and leaves out what names its folder, writes reports or accepts.
+TEST(CliCommandLine, AcceptCommandKeepsWhatSelectsAndComparesTheRun) {
+  const struct {
+    std::vector<std::string> arguments;  // after "mxdiff verify"
+    std::vector<std::string> expected;   // after "mxdiff verify -C /run"
+  } rows[] = {
+      {{"-C", "there", "-Cthere", "--directory", "there", "--directory=there", "t.spec"},
+       {"t.spec", "--accept"}},
+      {{"--summary", "s.xml", "--junit=j.xml", "--json", "r.json", "--report", "html", "--normalized",
+        "t.spec"},
+       {"t.spec", "--accept"}},
+      {{"--accept", "--accept-only", "-odd*", "--accept-only=*Budget*", "--dry-run", "t.spec"},
+       {"t.spec", "--accept"}},
+      {{"-f", "html", "-fcsv", "--format=pdf", "--config", "c.toml", "--tests", "*.t", "t.spec"},
+       {"-f", "html", "-fcsv", "--format=pdf", "--config", "c.toml", "--tests", "*.t", "t.spec", "--accept"}},
+      {{"--suffix", "", "--sub-folder=", "--cgs-type", "cgs", "--prp-master-dir", "p", "t.spec"},
+       {"--suffix", "", "--sub-folder=", "--cgs-type", "cgs", "--prp-master-dir", "p", "t.spec", "--accept"}},
+      {{"-j2", "--jobs", "3", "--shard=1/2", "-q", "--color", "never", "--python", "-python3", "t.spec"},
+       {"-j2", "--jobs", "3", "--shard=1/2", "-q", "--color", "never", "--python", "-python3", "t.spec",
+        "--accept"}},
+      {{"--new-outputs", "warn", "--unread-masters=ignore", "--script-timeout", "9", "t.spec"},
+       {"--new-outputs", "warn", "--unread-masters=ignore", "--script-timeout", "9", "t.spec", "--accept"}},
+      // Tests after the options, and those that look like options without "--".
+      {{"a.spec", "-q", "-", "--", "-t", "--json", "b"},
+       {"-q", "a.spec", "./-", "./-t", "./--json", "b", "--accept"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(joined(row.arguments));
+    std::vector<std::string> commandLine = {"mxdiff", "verify"};
+    commandLine.insert(commandLine.end(), row.arguments.begin(), row.arguments.end());
+    std::vector<std::string> expected = {"mxdiff", "verify", "-C", "/run"};
+    expected.insert(expected.end(), row.expected.begin(), row.expected.end());
+    EXPECT_EQ(joined(CommandLine::acceptCommand(commandLine, "/run")), joined(expected));
+  }
+}
+
 TEST(CliCommandLine, UsageErrorsSayWhatIsWrong) {
   const struct {
     std::vector<std::string> arguments;

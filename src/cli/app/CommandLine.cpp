@@ -10,12 +10,18 @@ namespace {
 
 using Setter = void (*)(VerifyOptions&, const std::string&);
 
+/// What the command line that accepts a run's failures does with an option
+/// of the run: it names its own run folder and what to accept, and writes no
+/// reports.
+enum class InAcceptCommand { Kept, Dropped };
+
 /// One option of `mxdiff verify`.
 struct OptionSpec {
   const char* longName;  ///< without the leading "--"
   char shortName;        ///< 0 when the option has no short form
   bool takesValue;
   bool allowsEmptyValue;
+  InAcceptCommand inAcceptCommand;
   Setter apply;
 };
 
@@ -107,42 +113,55 @@ void setColour(VerifyOptions& options, const std::string& value) {
 }
 
 const OptionSpec kVerifyOptions[] = {
-    {"directory", 'C', true, false, [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
-    {"config", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.configPath = v; }},
-    {"format", 'f', true, false, appendFormats},
-    {"tests", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.testGlob = v; }},
-    {"suffix", 0, true, true, [](VerifyOptions& o, const std::string& v) { o.engineSettings.suffix = v; }},
-    {"sub-folder", 0, true, true,
+    {"directory", 'C', true, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string& v) { o.workingDirectory = v; }},
+    {"config", 0, true, false, InAcceptCommand::Kept,
+     [](VerifyOptions& o, const std::string& v) { o.configPath = v; }},
+    {"format", 'f', true, false, InAcceptCommand::Kept, appendFormats},
+    {"tests", 0, true, false, InAcceptCommand::Kept,
+     [](VerifyOptions& o, const std::string& v) { o.testGlob = v; }},
+    {"suffix", 0, true, true, InAcceptCommand::Kept,
+     [](VerifyOptions& o, const std::string& v) { o.engineSettings.suffix = v; }},
+    {"sub-folder", 0, true, true, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.subFolder = v; }},
-    {"cgs-type", 0, true, false,
+    {"cgs-type", 0, true, false, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsOutputDirectoryTypeName = v; }},
-    {"cgs-master-dir", 0, true, true,
+    {"cgs-master-dir", 0, true, true, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsMasterSubDirectory = v; }},
-    {"cgs-suffix", 0, true, true,
+    {"cgs-suffix", 0, true, true, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.cgsFileNameSuffix = v; }},
-    {"prp-type", 0, true, false,
+    {"prp-type", 0, true, false, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpOutputDirectoryTypeName = v; }},
-    {"prp-master-dir", 0, true, true,
+    {"prp-master-dir", 0, true, true, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.engineSettings.prpMasterSubDirectory = v; }},
-    {"summary", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
-    {"junit", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
-    {"json", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
-    {"report", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.reportPath = v; }},
-    {"normalized", 0, false, false, [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
-    {"accept", 0, false, false, [](VerifyOptions& o, const std::string&) { o.accept = true; }},
-    {"accept-only", 0, true, false,
+    {"summary", 0, true, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string& v) { o.summaryPath = v; }},
+    {"junit", 0, true, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string& v) { o.junitPath = v; }},
+    {"json", 0, true, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
+    {"report", 0, true, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string& v) { o.reportPath = v; }},
+    {"normalized", 0, false, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
+    {"accept", 0, false, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string&) { o.accept = true; }},
+    {"accept-only", 0, true, false, InAcceptCommand::Dropped,
      [](VerifyOptions& o, const std::string& v) { o.acceptOnly.push_back(v); }},
-    {"dry-run", 0, false, false, [](VerifyOptions& o, const std::string&) { o.dryRun = true; }},
-    {"python", 0, true, false, [](VerifyOptions& o, const std::string& v) { o.python = v; }},
-    {"script-timeout", 0, true, false, setScriptTimeout},
-    {"jobs", 'j', true, false, setJobs},
-    {"shard", 0, true, false, setShard},
-    {"new-outputs", 0, true, false,
+    {"dry-run", 0, false, false, InAcceptCommand::Dropped,
+     [](VerifyOptions& o, const std::string&) { o.dryRun = true; }},
+    {"python", 0, true, false, InAcceptCommand::Kept,
+     [](VerifyOptions& o, const std::string& v) { o.python = v; }},
+    {"script-timeout", 0, true, false, InAcceptCommand::Kept, setScriptTimeout},
+    {"jobs", 'j', true, false, InAcceptCommand::Kept, setJobs},
+    {"shard", 0, true, false, InAcceptCommand::Kept, setShard},
+    {"new-outputs", 0, true, false, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.newOutputs = policyOf("--new-outputs", v); }},
-    {"unread-masters", 0, true, false,
+    {"unread-masters", 0, true, false, InAcceptCommand::Kept,
      [](VerifyOptions& o, const std::string& v) { o.unreadMasters = policyOf("--unread-masters", v); }},
-    {"quiet", 'q', false, false, [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
-    {"color", 0, true, false, setColour},
+    {"quiet", 'q', false, false, InAcceptCommand::Kept,
+     [](VerifyOptions& o, const std::string&) { o.quiet = true; }},
+    {"color", 0, true, false, InAcceptCommand::Kept, setColour},
 };
 
 const OptionSpec* findLong(const std::string& name) {
@@ -275,11 +294,35 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
   return line;
 }
 
-bool CommandLine::takesValue(const std::string& name) {
-  const OptionSpec* spec = name.compare(0, 2, "--") == 0        ? findLong(name.substr(2))
-                           : name.size() == 2 && name[0] == '-' ? findShort(name[1])
-                                                                : nullptr;
-  return spec && spec->takesValue;
+std::vector<std::string> CommandLine::acceptCommand(const std::vector<std::string>& commandLine,
+                                                    const std::string& runFolder) {
+  std::vector<std::string> options = {commandLine.at(0), commandLine.at(1), "-C", runFolder};
+  std::vector<std::string> tests;
+  bool onlyTests = false;
+  for (auto argument = commandLine.begin() + 2; argument != commandLine.end(); ++argument) {
+    const bool isOption = !onlyTests && argument->size() > 1 && argument->front() == '-';
+    if (!isOption) {
+      tests.push_back(argument->rfind('-', 0) == 0 ? "./" + *argument : *argument);
+      continue;
+    }
+    if (*argument == "--") {
+      onlyTests = true;
+      continue;
+    }
+    const bool isLong = argument->compare(0, 2, "--") == 0;
+    const OptionSpec* spec =
+        isLong ? findLong(argument->substr(2, argument->find('=') - 2)) : findShort((*argument)[1]);
+    const bool valueAttached = isLong ? argument->find('=') != std::string::npos : argument->size() > 2;
+    const auto last = spec && spec->takesValue && !valueAttached && std::next(argument) != commandLine.end()
+                          ? std::next(argument)
+                          : argument;
+    if (!spec || spec->inAcceptCommand == InAcceptCommand::Kept)
+      options.insert(options.end(), argument, std::next(last));
+    argument = last;
+  }
+  options.insert(options.end(), tests.begin(), tests.end());
+  options.emplace_back("--accept");
+  return options;
 }
 
 }  // namespace mxcli

@@ -69,9 +69,15 @@ struct CommandLine {
   /// file); the command line overrides them.
   static CommandLine parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults = {});
 
-  /// Whether the option `name` of verify ("-C", "--json") takes a value: the
-  /// next argument, unless it is attached ("-Crun", "--json=r.json").
-  static bool takesValue(const std::string& name);
+  /// The verify command line that accepts the failures of the run of
+  /// `commandLine` (the program's name, "verify", then the verify arguments
+  /// parse() took), pasted anywhere: "-C" and the absolute `runFolder`, the
+  /// run's own options but those that name the run folder, write reports or
+  /// accept masters, its tests (as "./-t" where one starts with "-", so that
+  /// no "--" is needed), and --accept. With --accept-only and a master added
+  /// at its end, it accepts that master's failure and writes nothing else.
+  static std::vector<std::string> acceptCommand(const std::vector<std::string>& commandLine,
+                                                const std::string& runFolder);
 };
 
 }  // namespace mxcli

@@ -30,6 +30,11 @@ struct Console {
 /// Unix filters do.
 enum ExitStatus { kAllPassed = 0, kSomeFailed = 1, kStartupFailed = 2, kReaderGone = 128 + SIGPIPE };
 
+/// Whether `console.out` failed because nobody reads it any more: a pipe
+/// whose reader closed it, as `head` does once it has its lines. The run
+/// then ends without a word, as a Unix filter does.
+bool readerGone(const Console& console);
+
 /// Runs the mxdiff command on `arguments` (without the program name) with the
 /// formats of `catalogue` and returns its exit status. The working directory,
 /// MXDIFF_PYTHON and MXDIFF_SCRIPT_TIMEOUT are set for the run and restored

@@ -91,6 +91,22 @@ void UnreadMasterFinder::findOwners(const std::vector<std::string>& suite,
   for (const std::string& test : owners) m_testsByReportName[MxHelper::fileStem(test)].push_back(test);
 }
 
+const std::string& UnreadMasterFinder::ownerOf(const std::vector<Reader>& readers) {
+  return *std::min_element(readers.begin(), readers.end(), [](const Reader& left, const Reader& right) {
+            return ownsBefore(*left.test, *right.test);
+          })->test;
+}
+
+std::vector<std::string> UnreadMasterFinder::formatsOf(const std::string& owner,
+                                                       const std::vector<Reader>& readers) const {
+  std::vector<std::string> formats;
+  for (const Reader& reader : readers) {
+    if (*reader.test == owner && !contains(formats, m_formatNames[reader.format]))
+      formats.push_back(m_formatNames[reader.format]);
+  }
+  return formats;
+}
+
 UnreadMasters UnreadMasterFinder::find(const std::vector<std::string>& suite,
                                        const std::vector<std::string>& shard, const std::string& testGlob,
                                        const RunFormats& run) {
@@ -126,10 +142,7 @@ UnreadMasters UnreadMasterFinder::find(const std::vector<std::string>& suite,
         if (countsOtherFiles && KELFmDir::exists(path, KELFmDir::kRegularFile)) ++found.otherFiles;
         continue;
       }
-      const std::string& owner =
-          *std::min_element(readers.begin(), readers.end(), [](const Reader& left, const Reader& right) {
-             return ownsBefore(*left.test, *right.test);
-           })->test;
+      const std::string& owner = ownerOf(readers);
       const bool isRead = std::any_of(readers.begin(), readers.end(), [&](const Reader& reader) {
         const std::string& test = *reader.test;
         if (suiteIndex.count(test) == 0) return false;
@@ -142,12 +155,7 @@ UnreadMasters UnreadMasterFinder::find(const std::vector<std::string>& suite,
         ++found.ofFormatsLeftOut;
         continue;
       }
-      UnreadMaster master{owner, suiteIndex.at(owner), path, {}};
-      for (const Reader& reader : readers) {
-        if (*reader.test == owner && !contains(master.formats, m_formatNames[reader.format]))
-          master.formats.push_back(m_formatNames[reader.format]);
-      }
-      found.masters.push_back(std::move(master));
+      found.masters.push_back({owner, suiteIndex.at(owner), path, formatsOf(owner, readers)});
     }
   }
   std::sort(found.masters.begin(), found.masters.end(),

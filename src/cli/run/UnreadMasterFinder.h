@@ -64,6 +64,10 @@ class UnreadMasterFinder {
   const std::vector<Place>& placesOf(const std::string& test);
   /// The tests whose formats read the file `name` of `folder`, with those formats.
   std::vector<Reader> readersOf(const std::string& folder, const std::string& name);
+  /// The test that owns a file among those whose formats read it: the one with the longest report name.
+  static const std::string& ownerOf(const std::vector<Reader>& readers);
+  /// The formats in which `owner` reads a file, each once, in the order of `readers`.
+  std::vector<std::string> formatsOf(const std::string& owner, const std::vector<Reader>& readers) const;
 
   EngineSettings m_settings;                       // first: the engines may point into it
   std::vector<BuiltEngine> m_builtEngines;         // of the formats the run does not verify
