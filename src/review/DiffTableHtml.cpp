@@ -1,7 +1,7 @@
 #include "review/DiffTableHtml.h"
 
 #include "review/HtmlText.h"
-#include "review/WordDiff.h"
+#include "review/JsonText.h"
 
 namespace mxcli {
 namespace {
@@ -10,18 +10,20 @@ std::string lineNumberCell(const std::optional<std::size_t>& line) {
   return "<td class=\"num\">" + (line ? std::to_string(*line) : std::string()) + "</td>";
 }
 
-std::string rowHtml(const DiffRow& row, const std::string& unit) {
+std::string rowHtml(const DiffRow& row, DiffUnit unit) {
   if (row.op == DiffRow::Op::Skipped) {
     return "<tr class=\"skipped\"><td colspan=\"4\">" + std::to_string(row.count) + " unchanged " +
-           htmlEscape(unit) + "</td></tr>\n";
+           nameOf(unit) + "</td></tr>\n";
   }
-  std::string master = htmlEscape(row.master.value_or(std::string()));
-  std::string actual = htmlEscape(row.actual.value_or(std::string()));
+  // Words are compared as they show, so that a byte shown as "\xNN" is marked whole.
+  const std::string masterShown = jsonSafeText(row.master.value_or(std::string()));
+  const std::string actualShown = jsonSafeText(row.actual.value_or(std::string()));
+  std::string master = htmlEscape(masterShown);
+  std::string actual = htmlEscape(actualShown);
   if (row.op == DiffRow::Op::Changed) {
-    MarkedChange marked =
-        markChangedWords(row.master.value_or(std::string()), row.actual.value_or(std::string()));
-    master = std::move(marked.master);
-    actual = std::move(marked.actual);
+    const MarkedChange marked = markChangedWords(masterShown, actualShown);
+    master = markedHtml(marked.master, "del");
+    actual = markedHtml(marked.actual, "ins");
   } else if (row.op == DiffRow::Op::Removed) {
     master = "<del>" + master + "</del>";
   } else if (row.op == DiffRow::Op::Added) {
@@ -33,10 +35,20 @@ std::string rowHtml(const DiffRow& row, const std::string& unit) {
 
 }  // namespace
 
+std::string markedHtml(const std::vector<WordSpan>& spans, const char* tag) {
+  std::string html;
+  for (const WordSpan& span : spans) {
+    if (span.changed) html += std::string("<") + tag + ">";
+    html += htmlEscape(span.text);
+    if (span.changed) html += std::string("</") + tag + ">";
+  }
+  return html;
+}
+
 std::string diffTableHtml(const TextDiff& diff, bool normalized) {
   std::string html = "<p class=\"differences\">" + std::to_string(diff.differences) +
                      (diff.differences == 1 ? " difference" : " differences") + " between the " +
-                     (normalized ? "normalized texts" : "texts as stored") + ", by " + htmlEscape(diff.unit) +
+                     (normalized ? "normalized texts" : "texts as stored") + ", by " + nameOf(diff.unit) +
                      ".";
   if (!diff.omittedWhy.empty()) html += " Left out: " + htmlEscape(diff.omittedWhy) + ".";
   html += "</p>\n<table class=\"diff\"><tr><th></th><th>master</th><th></th><th>actual</th></tr>\n";

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "review/TextDiff.h"
+#include "review/WordDiff.h"
 
 namespace mxcli {
 
@@ -13,5 +15,8 @@ namespace mxcli {
 /// row with their count. `normalized` says that the texts compared were the
 /// normalized ones.
 std::string diffTableHtml(const TextDiff& diff, bool normalized);
+
+/// One side of a changed line as HTML, each changed span inside <`tag`>.
+std::string markedHtml(const std::vector<WordSpan>& spans, const char* tag);
 
 }  // namespace mxcli

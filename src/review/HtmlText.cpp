@@ -1,5 +1,7 @@
 #include "review/HtmlText.h"
 
+#include "review/JsonText.h"
+
 namespace mxcli {
 namespace {
 
@@ -38,6 +40,8 @@ std::string htmlEscape(std::string_view text) {
   }
   return html;
 }
+
+std::string shownHtml(std::string_view bytes) { return htmlEscape(jsonSafeText(bytes)); }
 
 std::string shellQuoted(const std::string& argument) {
   bool safe = !argument.empty();

@@ -10,6 +10,11 @@ namespace mxcli {
 /// an element and in a quoted attribute.
 std::string htmlEscape(std::string_view text);
 
+/// Bytes as the report shows them, escaped for HTML: a NUL and a byte that
+/// is not part of a UTF-8 character as "\xNN", a backslash doubled so that
+/// the two cannot be confused (see jsonSafeText).
+std::string shownHtml(std::string_view bytes);
+
 /// `argument` as a POSIX shell reads it back: as it is when it holds only
 /// safe characters, else in single quotes, with each ' written '\''.
 std::string shellQuoted(const std::string& argument);

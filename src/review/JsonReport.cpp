@@ -1,12 +1,6 @@
 #include "review/JsonReport.h"
 
-#include <cmath>
-#include <cstdint>
-#include <ctime>
-#include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <tuple>
 #include <utility>
 
 #include "review/JsonText.h"
@@ -26,168 +20,118 @@ Json textArray(const std::vector<std::string>& texts) {
   return array;
 }
 
-/// Adds `counts` to `json`, made a count of zero for every kind when null, so
-/// that each count object has the same keys.
-void addCounts(Json& json, const KindCounts& counts) {
-  if (json.is_null()) json = Json::object();
-  for (const auto& [name, count] : counts.byName()) json[name] = json.value(name, std::size_t{0}) + count;
-}
-
-std::string isoUtc(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
-Json shardText(const TestShard& shard) {
-  if (shard.count == 1) return Json();
-  return std::to_string(shard.index) + "/" + std::to_string(shard.count);
-}
-
-Json normalizationWarning(const std::string& test, const std::string& format, const std::string& master,
-                          const std::string& actual, const NormalizedSizes& sizes) {
-  return {{"test", jsonSafeText(test)},        {"format", jsonSafeText(format)},
-          {"master", jsonSafeText(master)},    {"actual", jsonSafeText(actual)},
-          {"master_bytes", sizes.masterBytes}, {"master_removed", sizes.masterRemoved},
-          {"actual_bytes", sizes.actualBytes}, {"actual_removed", sizes.actualRemoved}};
-}
-
-/// How often each rule of each format matched over the run, in the order
-/// formats and rules were first seen.
-class RuleMatchTotals {
- public:
-  void add(const std::string& format, const Review& review) {
-    for (const RuleMatchCount& count : review.ruleMatches) {
-      // Found without copying the texts: every pass of the run names the same rules.
-      auto found = m_indexes.find(std::tie(format, count.rule, count.pattern));
-      if (found == m_indexes.end()) {
-        found = m_indexes.emplace(std::make_tuple(format, count.rule, count.pattern), m_totals.size()).first;
-        m_totals.push_back({format, count.rule, count.pattern, 0});
-      }
-      m_totals[found->second].matches += count.matches;
-    }
+/// A count for every kind, so that each count object has the same keys.
+Json countsJson(const KindCounts& counts) {
+  Json json = Json::object();
+  for (ResultKind kind : everyResultKind()) {
+    const auto found = counts.find(kind);
+    json[nameOf(kind)] = found == counts.end() ? 0 : found->second;
   }
+  return json;
+}
 
-  Json json() const {
-    Json totals = Json::array();
-    for (const Total& total : m_totals) {
-      totals.push_back({{"format", jsonSafeText(total.format)},
-                        {"rule", total.rule},
-                        {"pattern", total.pattern},
-                        {"matches", total.matches}});
+Json countsJson(const ReviewModel& model) {
+  Json byFormat = Json::object();
+  for (const FormatCounts& format : model.countsByFormat)
+    byFormat[jsonSafeText(format.format)] = countsJson(format.counts);
+  return {{"by_kind", countsJson(model.countsByKind)}, {"by_format", std::move(byFormat)}};
+}
+
+Json resultJson(const TestOutcome& test, const ResultRecord& result) {
+  const Json review = failureJson(result.review);
+  return {{"test", jsonSafeText(test.test)},
+          {"format", result.kind == ResultKind::NoMasters ? Json() : Json(jsonSafeText(result.format))},
+          {"kind", nameOf(result.kind)},
+          {"master", textOrNull(result.master)},
+          {"actual", textOrNull(result.actual)},
+          {"reason", textOrNull(result.why())},
+          {"detail", textOrNull(result.errorDetail)},
+          {"position", result.excerpt ? Json(result.excerpt->position) : Json()},
+          {"test_index", test.testIndex},
+          {"first_difference", review["first_difference"]},
+          {"diff", review["diff"]},
+          {"rules", review["rules"]},
+          {"figures", review["figures"]}};
+}
+
+Json resultsJson(const std::vector<TestOutcome>& tests) {
+  Json results = Json::array();
+  for (const TestOutcome& test : tests) {
+    if (test.hasNoMasters()) {
+      ResultRecord noMasters;
+      noMasters.kind = ResultKind::NoMasters;
+      results.push_back(resultJson(test, noMasters));
     }
-    return totals;
+    for (const ResultRecord& result : test.results) results.push_back(resultJson(test, result));
   }
+  return results;
+}
 
- private:
-  struct Total {
-    std::string format;
-    std::string rule;
-    std::string pattern;
-    std::uint64_t matches;
-  };
-  std::vector<Total> m_totals;
-  std::map<std::tuple<std::string, std::string, std::string>, std::size_t, std::less<>> m_indexes;
-};
+Json ruleMatchesJson(const RuleMatchTotals& ruleMatches) {
+  Json totals = Json::array();
+  for (const RuleMatchTotal& total : ruleMatches.totals()) {
+    totals.push_back({{"format", jsonSafeText(total.format)},
+                      {"rule", jsonSafeText(total.rule)},
+                      {"pattern", jsonSafeText(total.pattern)},
+                      {"matches", total.matches}});
+  }
+  return totals;
+}
+
+Json warningsJson(const std::vector<NormalizationWarning>& warnings) {
+  Json json = Json::array();
+  for (const NormalizationWarning& warning : warnings) {
+    const NormalizedSizes& sizes = warning.sizes;
+    json.push_back({{"test", jsonSafeText(warning.test)},
+                    {"format", jsonSafeText(warning.format)},
+                    {"master", jsonSafeText(warning.master)},
+                    {"actual", jsonSafeText(warning.actual)},
+                    {"master_bytes", sizes.masterBytes},
+                    {"master_removed", sizes.masterRemoved},
+                    {"actual_bytes", sizes.actualBytes},
+                    {"actual_removed", sizes.actualRemoved}});
+  }
+  return json;
+}
+
+Json unreadMastersJson(const std::vector<UnreadMaster>& masters) {
+  Json json = Json::array();
+  for (const UnreadMaster& master : masters) {
+    json.push_back({{"test", jsonSafeText(master.test)},
+                    {"test_index", master.testIndex},
+                    {"master", jsonSafeText(master.master)},
+                    {"formats", textArray(master.formats)}});
+  }
+  return json;
+}
+
+Json runJson(const ReviewModel& model) {
+  return {{"command_line",
+           textArray(model.commandLines.empty() ? std::vector<std::string>() : model.commandLines.front())},
+          {"suite_roots", textArray(model.suiteRoots)},
+          {"start_time", model.startTime},
+          {"duration_seconds", model.durationSeconds},
+          {"shard", model.shards.empty() ? Json() : Json(model.shards.front())},
+          {"counts", countsJson(model)},
+          {"started_in", jsonSafeText(model.startedIn)},
+          {"folder", jsonSafeText(model.folder)},
+          {"accept_command", textArray(model.acceptCommand)},
+          {"rule_matches", ruleMatchesJson(model.ruleMatches)},
+          {"normalization_warnings", warningsJson(model.normalizationWarnings)},
+          {"unread_masters", unreadMastersJson(model.unread.masters)},
+          {"masters_of_formats_left_out", model.unread.ofFormatsLeftOut},
+          {"other_files_in_masters_folders", model.unread.otherFiles}};
+}
 
 }  // namespace
 
-JsonReport::JsonReport(RunDescription run)
-    : m_run(std::move(run)),
-      m_startTime(std::chrono::system_clock::now()),
-      m_start(std::chrono::steady_clock::now()) {}
-
-std::size_t JsonReport::nextTestIndex() {
-  // The shard holds the tests at K-1, K-1+N, K-1+2N, ... of the whole suite.
-  return m_run.shard.index - 1 + m_testsAdded++ * m_run.shard.count;
-}
-
-void JsonReport::add(const TestOutcome& outcome) {
-  const std::size_t testIndex = nextTestIndex();
-  if (outcome.hasNoMasters())
-    m_entries.push_back({outcome.test, std::nullopt, kNoMastersName, {}, {}, {}, {}, {}, testIndex, {}});
-  for (const ResultRecord& result : outcome.results) {
-    const bool isError = result.kind == ResultKind::Error;
-    std::optional<std::size_t> position;
-    if (result.excerpt) position = result.excerpt->position;
-    m_entries.push_back({outcome.test, result.format, nameOf(result.kind), result.master, result.actual,
-                         isError ? result.errorMessage : result.reason, result.errorDetail, position,
-                         testIndex, result.review});
-  }
-  m_verdict.add(outcome);
-}
-
-void JsonReport::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
-                                const std::string& why) {
-  const std::size_t testIndex = nextTestIndex();
-  for (const std::string& format : formats)
-    m_entries.push_back({test, format, kNotRunName, {}, {}, why, {}, {}, testIndex, {}});
-  m_verdict.addNotRun(formats);
-}
-
-void JsonReport::addUnread(const UnreadMasters& unread) {
-  m_unread.masters.insert(m_unread.masters.end(), unread.masters.begin(), unread.masters.end());
-  m_unread.ofFormatsLeftOut += unread.ofFormatsLeftOut;
-  m_unread.otherFiles += unread.otherFiles;
-}
+JsonReport::JsonReport(const ReviewModel& model) : m_model(model) {}
 
 std::string JsonReport::document() const {
-  const std::chrono::duration<double> duration = std::chrono::steady_clock::now() - m_start;
-  Json byKind;
-  addCounts(byKind, m_verdict.byKind());
-  Json byFormat = Json::object();
-  for (const std::string& format : m_run.formats) addCounts(byFormat[jsonSafeText(format)], KindCounts());
-  for (const auto& [format, counts] : m_verdict.byFormat()) addCounts(byFormat[jsonSafeText(format)], counts);
-  Json results = Json::array();
-  RuleMatchTotals ruleMatches;
-  Json warnings = Json::array();
-  for (const Entry& entry : m_entries) {
-    if (entry.format) ruleMatches.add(*entry.format, entry.review);
-    if (entry.review.sizes && entry.review.sizes->removedMostOfEither() &&
-        entry.kind == nameOf(ResultKind::Pass))
-      warnings.push_back(
-          normalizationWarning(entry.test, *entry.format, entry.master, entry.actual, *entry.review.sizes));
-    const Json review = failureJson(entry.review);
-    results.push_back({{"test", jsonSafeText(entry.test)},
-                       {"format", entry.format ? Json(jsonSafeText(*entry.format)) : Json()},
-                       {"kind", entry.kind},
-                       {"master", textOrNull(entry.master)},
-                       {"actual", textOrNull(entry.actual)},
-                       {"reason", textOrNull(entry.reason)},
-                       {"detail", textOrNull(entry.detail)},
-                       {"position", entry.position ? Json(*entry.position) : Json()},
-                       {"test_index", entry.testIndex},
-                       {"first_difference", review["first_difference"]},
-                       {"diff", review["diff"]},
-                       {"rules", review["rules"]},
-                       {"figures", review["figures"]}});
-  }
-  Json unreadMasters = Json::array();
-  for (const UnreadMaster& master : m_unread.masters) {
-    unreadMasters.push_back({{"test", jsonSafeText(master.test)},
-                             {"test_index", master.testIndex},
-                             {"master", jsonSafeText(master.master)},
-                             {"formats", textArray(master.formats)}});
-  }
-  Json run = {{"command_line", textArray(m_run.commandLine)},
-              {"suite_roots", textArray(m_run.suiteRoots)},
-              {"start_time", isoUtc(m_startTime)},
-              // Milliseconds are plenty, and keep the number short.
-              {"duration_seconds", static_cast<double>(std::llround(duration.count() * 1000)) / 1000},
-              {"shard", shardText(m_run.shard)},
-              {"counts", {{"by_kind", byKind}, {"by_format", byFormat}}},
-              {"started_in", jsonSafeText(m_run.startedIn)},
-              {"folder", jsonSafeText(m_run.folder)},
-              {"accept_command", textArray(m_run.acceptCommand)},
-              {"rule_matches", ruleMatches.json()},
-              {"normalization_warnings", std::move(warnings)},
-              {"unread_masters", std::move(unreadMasters)},
-              {"masters_of_formats_left_out", m_unread.ofFormatsLeftOut},
-              {"other_files_in_masters_folders", m_unread.otherFiles}};
-  const Json report = {{"format", "mxdiff-results"}, {"version", 1}, {"run", run}, {"results", results}};
+  const Json report = {{"format", "mxdiff-results"},
+                       {"version", 1},
+                       {"run", runJson(m_model)},
+                       {"results", resultsJson(m_model.tests)}};
   return report.dump(2) + '\n';
 }
 

@@ -11,7 +11,6 @@
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
 #include "mxdiff/platform/MxFileContents.h"
 #include "review/DiffExcerpt.h"
-#include "review/JsonText.h"
 
 namespace mxcli {
 namespace {
@@ -48,7 +47,7 @@ TextPlace placeOf(std::string_view text, std::size_t offset) {
 std::string ruleName(const MxDiffNormalizationPattern* rule) {
   // The catalogue's rules are named by the catalogue, the others by whoever built them.
   const char* name = MxDiffNormalizationPatterns::nameOf(rule);
-  return name ? name : jsonSafeText(rule->getName());
+  return name ? name : rule->getName();
 }
 
 /// A text of a result, NUL-terminated or null, with the length the library
@@ -92,10 +91,10 @@ void PairReviewer::addRecorded(Review& review, const MxDiffNormalizationRecorder
 const RuleMatchCount& PairReviewer::countOf(const MxDiffNormalizationPattern* rule) {
   // Every pass of a run names the same few rules: their texts are made once,
   // and made again should another rule come to live at the same address.
-  KnownRule& known = m_knownRules[rule];
-  if (known.count.pattern.empty() || known.pattern != rule->getPatternText())
-    known = {rule->getPatternText(), {ruleName(rule), jsonSafeText(rule->getPatternText()), 0}};
-  return known.count;
+  RuleMatchCount& known = m_knownRules[rule];
+  if (known.pattern.empty() || known.pattern != rule->getPatternText())
+    known = {ruleName(rule), rule->getPatternText(), 0};
+  return known;
 }
 
 void PairReviewer::reviewPass(ResultRecord& record) {
@@ -134,9 +133,8 @@ void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
   for (std::size_t rule = 0; rule < masterTrace.effects().size(); ++rule) {
     const MxDiffTracedNormalization::RuleEffect& inMaster = masterTrace.effects()[rule];
     const MxDiffTracedNormalization::RuleEffect& inActual = actualTrace.effects()[rule];
-    review.rules.push_back({ruleName(inMaster.rule), jsonSafeText(inMaster.rule->getPatternText()),
-                            inMaster.matches, inMaster.bytesRemoved, inActual.matches,
-                            inActual.bytesRemoved});
+    review.rules.push_back({ruleName(inMaster.rule), inMaster.rule->getPatternText(), inMaster.matches,
+                            inMaster.bytesRemoved, inActual.matches, inActual.bytesRemoved});
   }
 }
 
@@ -151,11 +149,7 @@ void PairReviewer::reviewFailure(ResultRecord& record, const std::optional<MxDif
   if (vmd) {
     // Their texts differ in many figures that are not compared: the first
     // byte that differs says nothing, the compared figures say why.
-    for (MxDiffVmdFigure& figure : MxDiffVmdFigure::compare(*master, *actual, *vmd)) {
-      figure.master = jsonSafeText(figure.master);
-      figure.actual = jsonSafeText(figure.actual);
-      record.review.figures.push_back(std::move(figure));
-    }
+    record.review.figures = MxDiffVmdFigure::compare(*master, *actual, *vmd);
     return;
   }
   const std::size_t shorter = std::min(master->size(), actual->size());

@@ -48,11 +48,7 @@ class PairReviewer {
 
   MxDiffNormalizationRecorder m_recorder;
   std::size_t m_excerptWidth;
-  struct KnownRule {
-    std::string pattern;  ///< as the rule gives it
-    RuleMatchCount count;
-  };
-  std::unordered_map<const MxDiffNormalizationPattern*, KnownRule> m_knownRules;
+  std::unordered_map<const MxDiffNormalizationPattern*, RuleMatchCount> m_knownRules;
 };
 
 }  // namespace mxcli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 namespace mxcli {
 
@@ -24,15 +25,17 @@ constexpr KindWords kKindWords[] = {
     {ResultKind::CouldNotCompare, "could not compare", "error"},
     {ResultKind::Error, "error", "engine-error"},
     {ResultKind::NewOutput, "no master", "new"},
+    {ResultKind::NoMasters, "no masters", "no-masters"},
+    {ResultKind::NotRun, "not verified", "not-run"},
 };
 
 constexpr bool everyKindHasOneRow() {
-  for (int kind = 0; kind <= static_cast<int>(ResultKind::NewOutput); ++kind) {
+  for (int kind = 0; kind <= static_cast<int>(ResultKind::NotRun); ++kind) {
     int rows = 0;
     for (const KindWords& words : kKindWords) rows += static_cast<int>(words.kind) == kind ? 1 : 0;
     if (rows != 1) return false;
   }
-  return std::size(kKindWords) == static_cast<std::size_t>(ResultKind::NewOutput) + 1;
+  return std::size(kKindWords) == static_cast<std::size_t>(ResultKind::NotRun) + 1;
 }
 static_assert(everyKindHasOneRow(), "each result kind has exactly one row of words");
 
@@ -47,6 +50,17 @@ const char* describe(ResultKind kind) { return wordsOf(kind).description; }
 
 const char* nameOf(ResultKind kind) { return wordsOf(kind).name; }
 
+std::optional<ResultKind> resultKindNamed(std::string_view name) {
+  for (const KindWords& words : kKindWords) {
+    if (name == words.name) return words.kind;
+  }
+  return std::nullopt;
+}
+
+bool needsReview(ResultKind kind) {
+  return kind != ResultKind::Pass && kind != ResultKind::NoMasters && kind != ResultKind::NotRun;
+}
+
 const std::vector<ResultKind>& everyResultKind() {
   static const std::vector<ResultKind> kinds = [] {
     std::vector<ResultKind> all;
@@ -56,29 +70,14 @@ const std::vector<ResultKind>& everyResultKind() {
   return kinds;
 }
 
-const std::vector<std::string>& everyKindName() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (const KindWords& words : kKindWords) all.emplace_back(words.name);
-    all.emplace_back(kNoMastersName);
-    all.emplace_back(kNotRunName);
-    return all;
-  }();
-  return names;
+bool ResultRecord::operator==(const ResultRecord& other) const {
+  return std::tie(format, kind, master, actual, reason, errorMessage, errorDetail, review) ==
+         std::tie(other.format, other.kind, other.master, other.actual, other.reason, other.errorMessage,
+                  other.errorDetail, other.review);
 }
 
-std::optional<ResultKind> resultKindNamed(const std::string& name) {
-  const auto found = std::find_if(std::begin(kKindWords), std::end(kKindWords),
-                                  [&name](const KindWords& words) { return name == words.name; });
-  if (found == std::end(kKindWords)) return std::nullopt;
-  return found->kind;
-}
-
-std::string describeKindNamed(const std::string& name) {
-  if (const std::optional<ResultKind> kind = resultKindNamed(name)) return describe(*kind);
-  if (name == kNoMastersName) return "no masters";
-  if (name == kNotRunName) return "not verified";
-  return name;
+bool TestOutcome::operator==(const TestOutcome& other) const {
+  return std::tie(test, testIndex, results) == std::tie(other.test, other.testIndex, other.results);
 }
 
 bool TestOutcome::hasNoMasters() const {

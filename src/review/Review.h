@@ -56,8 +56,8 @@ struct NormalizedSizes {
 /// What a review of a result shows beyond its kind and paths: for a
 /// failure, its diff, the first difference in the files as stored and what
 /// each rule did; for any pair that was normalized, the sizes before and
-/// after and, when counted, each rule's matches. Texts are already safe for
-/// JSON (see jsonSafeText).
+/// after and, when counted, each rule's matches. Texts are the bytes as
+/// they came; each report escapes them for its own medium.
 struct Review {
   std::optional<FirstDifference> firstDifference;
   std::optional<TextDiff> diff;
@@ -71,6 +71,8 @@ struct Review {
   bool empty() const {
     return !firstDifference && !diff && rules.empty() && figures.empty() && !sizes && ruleMatches.empty();
   }
+  /// Whether both say the same in every part.
+  bool operator==(const Review& other) const;
 };
 
 }  // namespace mxcli

@@ -2,17 +2,22 @@
 
 #include <utility>
 
+#include "review/JsonText.h"
+
 namespace mxcli {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json optionalText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
+Json safe(const std::string& bytes) { return jsonSafeText(bytes); }
+std::string bytesOf(const Json& json) { return bytesOfJsonSafeText(json.get<std::string>()); }
+
+Json optionalText(const std::optional<std::string>& text) { return text ? safe(*text) : Json(); }
 Json optionalNumber(const std::optional<std::size_t>& number) { return number ? Json(*number) : Json(); }
 
 std::optional<std::string> readOptionalText(const Json& json) {
   if (json.is_null()) return std::nullopt;
-  return json.get<std::string>();
+  return bytesOf(json);
 }
 std::optional<std::size_t> readOptionalNumber(const Json& json) {
   if (json.is_null()) return std::nullopt;
@@ -32,6 +37,13 @@ DiffRow::Op readOp(const std::string& name) {
   throw Json::other_error::create(501, "unknown diff row operation " + name, nullptr);
 }
 
+DiffUnit readUnit(const std::string& name) {
+  for (DiffUnit unit : {DiffUnit::Lines, DiffUnit::Tokens}) {
+    if (name == nameOf(unit)) return unit;
+  }
+  throw Json::other_error::create(501, "unknown diff unit " + name, nullptr);
+}
+
 Json diffJson(const TextDiff& diff, bool normalized) {
   Json rows = Json::array();
   for (const DiffRow& row : diff.rows) {
@@ -46,7 +58,7 @@ Json diffJson(const TextDiff& diff, bool normalized) {
   if (!diff.omittedWhy.empty())
     omitted = {{"differences", diff.omittedDifferences}, {"why", diff.omittedWhy}};
   return {{"compared", normalized ? "normalized" : "as stored"},
-          {"unit", diff.unit},
+          {"unit", nameOf(diff.unit)},
           {"differences", diff.differences},
           {"rows", std::move(rows)},
           {"omitted", std::move(omitted)},
@@ -55,7 +67,7 @@ Json diffJson(const TextDiff& diff, bool normalized) {
 
 TextDiff readDiff(const Json& json) {
   TextDiff diff;
-  diff.unit = json.at("unit").get<std::string>();
+  diff.unit = readUnit(json.at("unit").get<std::string>());
   diff.differences = json.at("differences").get<std::size_t>();
   for (const Json& row : json.at("rows")) {
     DiffRow read;
@@ -84,8 +96,8 @@ Json sideJson(std::size_t matches, std::int64_t bytesRemoved) {
 Json failureJson(const Review& review) {
   Json rules;
   for (const RuleEffectRecord& rule : review.rules) {
-    rules.push_back({{"rule", rule.rule},
-                     {"pattern", rule.pattern},
+    rules.push_back({{"rule", safe(rule.rule)},
+                     {"pattern", safe(rule.pattern)},
                      {"master", sideJson(rule.masterMatches, rule.masterBytesRemoved)},
                      {"actual", sideJson(rule.actualMatches, rule.actualBytesRemoved)}});
   }
@@ -96,9 +108,9 @@ Json failureJson(const Review& review) {
   }
   Json figures;
   for (const MxDiffVmdFigure& figure : review.figures) {
-    figures.push_back({{"figure", figure.name},
-                       {"master", figure.master},
-                       {"actual", figure.actual},
+    figures.push_back({{"figure", safe(figure.name)},
+                       {"master", safe(figure.master)},
+                       {"actual", safe(figure.actual)},
                        {"tolerance", figure.tolerance},
                        {"within", figure.within}});
   }
@@ -112,7 +124,8 @@ Json toJson(const Review& review) {
   Json json = failureJson(review);
   Json matches = Json::array();
   for (const RuleMatchCount& count : review.ruleMatches)
-    matches.push_back({{"rule", count.rule}, {"pattern", count.pattern}, {"matches", count.matches}});
+    matches.push_back(
+        {{"rule", safe(count.rule)}, {"pattern", safe(count.pattern)}, {"matches", count.matches}});
   Json sizes;
   if (review.sizes) {
     sizes = {{"master_bytes", review.sizes->masterBytes},
@@ -137,7 +150,7 @@ Review reviewFromJson(const Json& json) {
   }
   if (!json.at("rules").is_null()) {
     for (const Json& rule : json["rules"]) {
-      review.rules.push_back({rule.at("rule").get<std::string>(), rule.at("pattern").get<std::string>(),
+      review.rules.push_back({bytesOf(rule.at("rule")), bytesOf(rule.at("pattern")),
                               rule.at("master").at("matches").get<std::size_t>(),
                               rule.at("master").at("bytes_removed").get<std::int64_t>(),
                               rule.at("actual").at("matches").get<std::size_t>(),
@@ -147,10 +160,9 @@ Review reviewFromJson(const Json& json) {
   // Results written before figures were reported have none.
   if (json.contains("figures") && !json["figures"].is_null()) {
     for (const Json& figure : json["figures"]) {
-      review.figures.push_back({figure.at("figure").get<std::string>(),
-                                figure.at("master").get<std::string>(),
-                                figure.at("actual").get<std::string>(),
-                                figure.at("tolerance").get<unsigned int>(), figure.at("within").get<bool>()});
+      review.figures.push_back({bytesOf(figure.at("figure")), bytesOf(figure.at("master")),
+                                bytesOf(figure.at("actual")), figure.at("tolerance").get<unsigned int>(),
+                                figure.at("within").get<bool>()});
     }
   }
   if (!json.at("sizes").is_null()) {
@@ -160,9 +172,11 @@ Review reviewFromJson(const Json& json) {
         sizes.at("actual_bytes").get<std::size_t>(), sizes.at("actual_removed").get<std::size_t>()};
   }
   for (const Json& count : json.at("rule_matches"))
-    review.ruleMatches.push_back({count.at("rule").get<std::string>(), count.at("pattern").get<std::string>(),
-                                  count.at("matches").get<std::uint64_t>()});
+    review.ruleMatches.push_back(
+        {bytesOf(count.at("rule")), bytesOf(count.at("pattern")), count.at("matches").get<std::uint64_t>()});
   return review;
 }
+
+bool Review::operator==(const Review& other) const { return toJson(*this) == toJson(other); }
 
 }  // namespace mxcli

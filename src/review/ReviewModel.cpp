@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "review/ResultRecord.h"
+#include "review/JsonText.h"
 #include "review/ReviewJson.h"
 
 namespace mxcli {
@@ -14,9 +14,22 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kDocumentFormat = "mxdiff-results";
 
-std::string textOrEmpty(const Json& json) { return json.is_null() ? std::string() : json.get<std::string>(); }
+/// The bytes of a text the JSON report wrote; empty for null.
+std::string bytesOf(const Json& json) {
+  return json.is_null() ? std::string() : bytesOfJsonSafeText(json.get<std::string>());
+}
 
-std::vector<std::string> texts(const Json& json) { return json.get<std::vector<std::string>>(); }
+std::vector<std::string> texts(const Json& json) {
+  std::vector<std::string> bytes;
+  for (const Json& text : json) bytes.push_back(bytesOfJsonSafeText(text.get<std::string>()));
+  return bytes;
+}
+
+ResultKind kindNamed(const std::string& name) {
+  const std::optional<ResultKind> kind = resultKindNamed(name);
+  if (!kind) throw std::invalid_argument("it names an unknown kind of result '" + name + "'");
+  return *kind;
+}
 
 /// `command` without --shard and its value: the accept command of a merged
 /// report runs over the whole suite, where every master lies.
@@ -32,16 +45,14 @@ std::vector<std::string> withoutShard(const std::vector<std::string>& command) {
   return kept;
 }
 
-ReviewResult readResult(const Json& json) {
-  ReviewResult result;
-  result.test = json.at("test").get<std::string>();
-  if (!json.at("format").is_null()) result.format = json["format"].get<std::string>();
-  result.kind = json.at("kind").get<std::string>();
-  result.master = textOrEmpty(json.at("master"));
-  result.actual = textOrEmpty(json.at("actual"));
-  result.reason = textOrEmpty(json.at("reason"));
-  result.detail = textOrEmpty(json.at("detail"));
-  result.testIndex = json.at("test_index").get<std::size_t>();
+ResultRecord readResult(const Json& json, ResultKind kind) {
+  ResultRecord result;
+  result.format = bytesOf(json.at("format"));
+  result.kind = kind;
+  result.master = bytesOf(json.at("master"));
+  result.actual = bytesOf(json.at("actual"));
+  (kind == ResultKind::Error ? result.errorMessage : result.reason) = bytesOf(json.at("reason"));
+  result.errorDetail = bytesOf(json.at("detail"));
   // A result carries the parts of a review that concern a failure.
   result.review = reviewFromJson({{"first_difference", json.at("first_difference")},
                                   {"diff", json.at("diff")},
@@ -52,35 +63,45 @@ ReviewResult readResult(const Json& json) {
   return result;
 }
 
+/// Adds the results of a document to `tests`, those of one test in one outcome.
+void addResults(std::vector<TestOutcome>& tests, const Json& results) {
+  const std::size_t firstOfDocument = tests.size();
+  for (const Json& json : results) {
+    const std::string test = bytesOf(json.at("test"));
+    const std::size_t testIndex = json.at("test_index").get<std::size_t>();
+    if (tests.size() == firstOfDocument || tests.back().testIndex != testIndex || tests.back().test != test)
+      tests.push_back({test, {}, std::nullopt, testIndex});
+    // A test without masters is known by its results: none, or only outputs that no master checks.
+    const ResultKind kind = kindNamed(json.at("kind").get<std::string>());
+    if (kind != ResultKind::NoMasters) tests.back().results.push_back(readResult(json, kind));
+  }
+}
+
 NormalizationWarning readWarning(const Json& json) {
-  return {json.at("test").get<std::string>(),
-          json.at("format").get<std::string>(),
-          json.at("master").get<std::string>(),
-          json.at("actual").get<std::string>(),
+  return {bytesOf(json.at("test")),
+          bytesOf(json.at("format")),
+          bytesOf(json.at("master")),
+          bytesOf(json.at("actual")),
           {json.at("master_bytes").get<std::size_t>(), json.at("master_removed").get<std::size_t>(),
            json.at("actual_bytes").get<std::size_t>(), json.at("actual_removed").get<std::size_t>()}};
 }
 
 UnreadMaster readUnreadMaster(const Json& json) {
-  return {json.at("test").get<std::string>(), json.at("test_index").get<std::size_t>(),
-          json.at("master").get<std::string>(), texts(json.at("formats"))};
+  return {bytesOf(json.at("test")), json.at("test_index").get<std::size_t>(), bytesOf(json.at("master")),
+          texts(json.at("formats"))};
 }
 
-void addCounts(std::map<std::string, std::size_t>& counts, const Json& json) {
-  for (const auto& [kind, count] : json.items()) counts[kind] += count.get<std::size_t>();
+void addCounts(KindCounts& counts, const Json& json) {
+  for (const auto& [kind, count] : json.items()) counts[kindNamed(kind)] += count.get<std::size_t>();
 }
 
-/// Adds one document to `model`; `first` says whether it is the first.
-void addDocument(ReviewModel& model, const Json& document, bool first) {
-  if (!document.is_object() || document.value("format", Json()) != kDocumentFormat)
-    throw std::invalid_argument("it is not an mxdiff-results document");
-  if (document.at("version").get<int>() != 1)
-    throw std::invalid_argument("its version " + document["version"].dump() + " is not 1");
-  const Json& run = document.at("run");
+/// Adds the description of the run `run` to `model`; `first` says whether it is the first.
+void addRun(ReviewModel& model, const Json& run, bool first) {
   const std::vector<std::string> suiteRoots = texts(run.at("suite_roots"));
   if (first) {
     model.suiteRoots = suiteRoots;
-    model.folder = run.at("folder").get<std::string>();
+    model.folder = bytesOf(run.at("folder"));
+    model.startedIn = bytesOf(run.value("started_in", Json()));
     model.acceptCommand = texts(run.at("accept_command"));
     model.startTime = run.at("start_time").get<std::string>();
   } else if (suiteRoots != model.suiteRoots) {
@@ -95,12 +116,16 @@ void addDocument(ReviewModel& model, const Json& document, bool first) {
       throw std::invalid_argument("its shard " + shard + " was given before");
     model.shards.push_back(shard);
   }
+}
+
+/// Adds the counts, rule matches, warnings and unread masters of the run `run` to `model`.
+void addRunTotals(ReviewModel& model, const Json& run) {
   addCounts(model.countsByKind, run.at("counts").at("by_kind"));
   for (const auto& [format, counts] : run["counts"].at("by_format").items())
-    addCounts(model.countsByFormat[format], counts);
+    addCounts(model.countsOf(bytesOfJsonSafeText(format)), counts);
   for (const Json& total : run.at("rule_matches")) {
-    model.ruleMatches[{total.at("format").get<std::string>(), total.at("rule").get<std::string>(),
-                       total.at("pattern").get<std::string>()}] += total.at("matches").get<std::uint64_t>();
+    model.ruleMatches.add(bytesOf(total.at("format")), bytesOf(total.at("rule")),
+                          bytesOf(total.at("pattern")), total.at("matches").get<std::uint64_t>());
   }
   for (const Json& warning : run.at("normalization_warnings"))
     model.normalizationWarnings.push_back(readWarning(warning));
@@ -108,27 +133,82 @@ void addDocument(ReviewModel& model, const Json& document, bool first) {
     model.unread.masters.push_back(readUnreadMaster(master));
   model.unread.ofFormatsLeftOut += run.value("masters_of_formats_left_out", std::size_t{0});
   model.unread.otherFiles += run.value("other_files_in_masters_folders", std::size_t{0});
-  for (const Json& result : document.at("results")) model.results.push_back(readResult(result));
+}
+
+/// Adds one document to `model`; `first` says whether it is the first.
+void addDocument(ReviewModel& model, const Json& document, bool first) {
+  if (!document.is_object() || document.value("format", Json()) != kDocumentFormat)
+    throw std::invalid_argument("it is not an mxdiff-results document");
+  if (document.at("version").get<int>() != 1)
+    throw std::invalid_argument("its version " + document["version"].dump() + " is not 1");
+  const Json& run = document.at("run");
+  addRun(model, run, first);
+  addRunTotals(model, run);
+  addResults(model.tests, document.at("results"));
+}
+
+/// Puts what the shards gave in an order that does not depend on the sharding.
+void putInSuiteOrder(ReviewModel& model) {
+  // Each shard lists its tests in suite order: a stable sort keeps a test given twice in place.
+  std::stable_sort(
+      model.tests.begin(), model.tests.end(),
+      [](const TestOutcome& left, const TestOutcome& right) { return left.testIndex < right.testIndex; });
+  std::sort(model.unread.masters.begin(), model.unread.masters.end(),
+            [](const UnreadMaster& left, const UnreadMaster& right) {
+              return std::tie(left.testIndex, left.master) < std::tie(right.testIndex, right.master);
+            });
+  std::sort(model.normalizationWarnings.begin(), model.normalizationWarnings.end(),
+            [](const NormalizationWarning& left, const NormalizationWarning& right) {
+              return std::tie(left.test, left.format, left.master) <
+                     std::tie(right.test, right.format, right.master);
+            });
+  model.ruleMatches.sort();
 }
 
 }  // namespace
-
-bool needsReview(const std::string& kind) {
-  return kind != nameOf(ResultKind::Pass) && kind != kNoMastersName && kind != kNotRunName;
-}
-
-bool ReviewResult::operator==(const ReviewResult& other) const {
-  return std::tie(test, format, kind, master, actual, reason, detail, testIndex) ==
-             std::tie(other.test, other.format, other.kind, other.master, other.actual, other.reason,
-                      other.detail, other.testIndex) &&
-         toJson(review) == toJson(other.review);
-}
 
 bool NormalizationWarning::operator==(const NormalizationWarning& other) const {
   return std::tie(test, format, master, actual, sizes.masterBytes, sizes.masterRemoved, sizes.actualBytes,
                   sizes.actualRemoved) == std::tie(other.test, other.format, other.master, other.actual,
                                                    other.sizes.masterBytes, other.sizes.masterRemoved,
                                                    other.sizes.actualBytes, other.sizes.actualRemoved);
+}
+
+bool RuleMatchTotal::operator==(const RuleMatchTotal& other) const {
+  return std::tie(format, rule, pattern, matches) ==
+         std::tie(other.format, other.rule, other.pattern, other.matches);
+}
+
+void RuleMatchTotals::add(const std::string& format, const std::string& rule, const std::string& pattern,
+                          std::uint64_t matches) {
+  auto found = m_indexes.find(std::tie(format, rule, pattern));
+  if (found == m_indexes.end()) {
+    found = m_indexes.emplace(std::make_tuple(format, rule, pattern), m_totals.size()).first;
+    m_totals.push_back({format, rule, pattern, 0});
+  }
+  m_totals[found->second].matches += matches;
+}
+
+void RuleMatchTotals::sort() {
+  std::sort(m_totals.begin(), m_totals.end(), [](const RuleMatchTotal& left, const RuleMatchTotal& right) {
+    return std::tie(left.format, left.rule, left.pattern) < std::tie(right.format, right.rule, right.pattern);
+  });
+  for (std::size_t index = 0; index < m_totals.size(); ++index)
+    m_indexes[std::tie(m_totals[index].format, m_totals[index].rule, m_totals[index].pattern)] = index;
+}
+
+KindCounts zeroCounts() {
+  KindCounts counts;
+  for (ResultKind kind : everyResultKind()) counts[kind] = 0;
+  return counts;
+}
+
+KindCounts& ReviewModel::countsOf(const std::string& format) {
+  const auto found = std::find_if(countsByFormat.begin(), countsByFormat.end(),
+                                  [&](const FormatCounts& counts) { return counts.format == format; });
+  if (found != countsByFormat.end()) return found->counts;
+  countsByFormat.push_back({format, zeroCounts()});
+  return countsByFormat.back().counts;
 }
 
 ReviewModel ReviewModel::merge(const std::vector<std::pair<std::string, std::string>>& documents) {
@@ -144,19 +224,7 @@ ReviewModel ReviewModel::merge(const std::vector<std::pair<std::string, std::str
   if (documents.size() > 1 && model.shards.size() != documents.size())
     throw ReviewInputError("only shards of one suite can be merged, and a results file holds a whole run");
   if (documents.size() > 1) model.acceptCommand = withoutShard(model.acceptCommand);
-  // Each shard lists its results in suite order: a stable sort keeps the order inside each test.
-  std::stable_sort(
-      model.results.begin(), model.results.end(),
-      [](const ReviewResult& left, const ReviewResult& right) { return left.testIndex < right.testIndex; });
-  std::sort(model.unread.masters.begin(), model.unread.masters.end(),
-            [](const UnreadMaster& left, const UnreadMaster& right) {
-              return std::tie(left.testIndex, left.master) < std::tie(right.testIndex, right.master);
-            });
-  std::sort(model.normalizationWarnings.begin(), model.normalizationWarnings.end(),
-            [](const NormalizationWarning& left, const NormalizationWarning& right) {
-              return std::tie(left.test, left.format, left.master) <
-                     std::tie(right.test, right.format, right.master);
-            });
+  putInSuiteOrder(model);
   return model;
 }
 

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "review/ResultRecord.h"
 #include "review/Review.h"
 #include "review/UnreadMasters.h"
 
@@ -18,27 +20,6 @@ namespace mxcli {
 class ReviewInputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-/// Whether a result of the kind named `kind` in the JSON report has to be
-/// looked at: anything but a pass, a test without masters or a test that was not run.
-bool needsReview(const std::string& kind);
-
-/// One result of a run as a review shows it. Texts are as the JSON report
-/// writes them (see jsonSafeText).
-struct ReviewResult {
-  std::string test;
-  std::optional<std::string> format;  ///< none for a test without masters
-  std::string kind;                   ///< the JSON report's name: "pass", "fail", ...
-  std::string master;
-  std::string actual;
-  std::string reason;
-  std::string detail;
-  std::size_t testIndex = 0;
-  Review review;
-
-  bool needsReview() const { return mxcli::needsReview(kind); }
-  bool operator==(const ReviewResult& other) const;
 };
 
 /// A normalization that removed more than half of either text of a passing pair.
@@ -52,33 +33,74 @@ struct NormalizationWarning {
   bool operator==(const NormalizationWarning& other) const;
 };
 
-/// One run, or the shards of one suite merged, as read from the JSON results
-/// of `mxdiff verify --json`. Merging is exact: results are in suite order
-/// (test index, then their order inside the test), counts and rule matches
-/// are summed, the duration is the longest shard's (shards run side by side),
-/// and the start time is the earliest.
-struct ReviewModel {
-  /// (format, rule, pattern) of a rule of an engine.
-  using RuleKey = std::tuple<std::string, std::string, std::string>;
+/// How often one rule of one format matched over a run.
+struct RuleMatchTotal {
+  std::string format;
+  std::string rule;
+  std::string pattern;
+  std::uint64_t matches = 0;
 
-  std::vector<std::vector<std::string>> commandLines;  ///< one per document
+  bool operator==(const RuleMatchTotal& other) const;
+};
+
+/// The rule matches of a run summed by format and rule, in the order they were first seen.
+class RuleMatchTotals {
+ public:
+  void add(const std::string& format, const std::string& rule, const std::string& pattern,
+           std::uint64_t matches);
+  /// Puts the totals in the order of their format, rule and pattern.
+  void sort();
+  const std::vector<RuleMatchTotal>& totals() const { return m_totals; }
+  bool operator==(const RuleMatchTotals& other) const { return m_totals == other.m_totals; }
+
+ private:
+  std::vector<RuleMatchTotal> m_totals;
+  // Found without copying the texts: every pass of a run names the same rules.
+  std::map<std::tuple<std::string, std::string, std::string>, std::size_t, std::less<>> m_indexes;
+};
+
+/// The results of one format counted by kind.
+struct FormatCounts {
+  std::string format;
+  KindCounts counts;
+
+  bool operator==(const FormatCounts& other) const {
+    return format == other.format && counts == other.counts;
+  }
+};
+
+/// One run, or the shards of one suite merged: what the run reports (JSON
+/// and HTML) say of it. Texts are the bytes as they came; each report
+/// escapes them for its own medium. Built as a run goes (see
+/// ReviewModelBuilder) or read from the JSON results of `mxdiff verify
+/// --json`. Merging is exact: tests are in suite order, counts and rule
+/// matches are summed, the duration is the longest shard's (shards run side
+/// by side), and the start time is the earliest.
+struct ReviewModel {
+  std::vector<std::vector<std::string>> commandLines;  ///< one per run
   std::vector<std::string> suiteRoots;
-  std::string startTime;
-  double durationSeconds = 0;
-  std::vector<std::string> shards;  ///< "K/N" of each shard read; empty for a whole run
+  std::string startTime;            ///< as the reports write it: ISO 8601, UTC, to the second
+  double durationSeconds = 0;       ///< to the millisecond
+  std::vector<std::string> shards;  ///< "K/N" of each shard; empty for a whole run
+  std::string startedIn;            ///< absolute folder the command was started in
   std::string folder;               ///< result paths are relative to it
   /// Accepts failures of the whole suite, without the masters to accept.
   std::vector<std::string> acceptCommand;
-  /// Kind name to count, over the run and per format.
-  std::map<std::string, std::size_t> countsByKind;
-  std::map<std::string, std::map<std::string, std::size_t>> countsByFormat;
-  std::map<RuleKey, std::uint64_t> ruleMatches;
-  /// Sorted by test, format and master, so that the order does not depend on sharding.
+  /// Over the run, every kind counted, also when none occurred.
+  KindCounts countsByKind;
+  /// In the order of the selected formats, then of formats first seen in results.
+  std::vector<FormatCounts> countsByFormat;
+  RuleMatchTotals ruleMatches;
+  /// In the order of the results.
   std::vector<NormalizationWarning> normalizationWarnings;
   /// What the masters folders held that the run did not compare: the masters
   /// in suite order, the counts summed. Results of older versions have none.
   UnreadMasters unread;
-  std::vector<ReviewResult> results;
+  /// In suite order.
+  std::vector<TestOutcome> tests;
+
+  /// The counts of `format`, made with every kind at zero when it has none yet.
+  KindCounts& countsOf(const std::string& format);
 
   /// Reads and merges `documents`, each a (file name, contents) pair. Throws
   /// ReviewInputError naming the file for one that is not JSON, not an
@@ -86,5 +108,8 @@ struct ReviewModel {
   /// suites or a shard given twice.
   static ReviewModel merge(const std::vector<std::pair<std::string, std::string>>& documents);
 };
+
+/// Every kind at zero.
+KindCounts zeroCounts();
 
 }  // namespace mxcli

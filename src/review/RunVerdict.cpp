@@ -1,7 +1,5 @@
 #include "review/RunVerdict.h"
 
-#include <algorithm>
-
 namespace mxcli {
 
 bool canBeAccepted(ResultKind kind) {
@@ -9,24 +7,16 @@ bool canBeAccepted(ResultKind kind) {
          kind == ResultKind::NewOutput;
 }
 
-std::size_t KindCounts::of(ResultKind kind) const {
-  const auto found = m_ofKind.find(kind);
-  return found == m_ofKind.end() ? 0 : found->second;
-}
-
-std::vector<std::pair<std::string, std::size_t>> KindCounts::byName() const {
-  std::vector<std::pair<std::string, std::size_t>> counts;
-  for (const std::string& name : everyKindName()) {
-    const std::optional<ResultKind> kind = resultKindNamed(name);
-    counts.emplace_back(name, kind ? of(*kind) : name == kNoMastersName ? m_noMasters : m_notRun);
-  }
-  return counts;
-}
-
 RunVerdict::RunVerdict(RunPolicies policies) : m_policies(policies) {}
+
+std::size_t RunVerdict::of(ResultKind kind) const {
+  const auto found = m_byKind.find(kind);
+  return found == m_byKind.end() ? 0 : found->second;
+}
 
 Standing RunVerdict::standingOf(const ResultRecord& result) const {
   if (result.isPassed()) return Standing::Passed;
+  if (result.kind == ResultKind::NoMasters || result.kind == ResultKind::NotRun) return Standing::Noted;
   if (result.isError()) return Standing::Error;
   if (result.kind == ResultKind::NewOutput && !countsNewOutputs()) return Standing::Noted;
   return Standing::Failed;
@@ -36,18 +26,12 @@ Standing RunVerdict::standingOfUnreadMaster() const {
   return countsUnreadMasters() ? Standing::Failed : Standing::Noted;
 }
 
-KindCounts& RunVerdict::ofFormat(const std::string& format) {
-  const auto found = std::find_if(m_byFormat.begin(), m_byFormat.end(),
-                                  [&format](const auto& counts) { return counts.first == format; });
-  if (found != m_byFormat.end()) return found->second;
-  return m_byFormat.emplace_back(format, KindCounts()).second;
-}
-
 void RunVerdict::add(const TestOutcome& outcome) {
-  if (outcome.hasNoMasters()) m_byKind.addNoMasters();
+  if (outcome.hasNoMasters()) ++m_byKind[ResultKind::NoMasters];
   for (const ResultRecord& result : outcome.results) {
-    m_byKind.add(result.kind);
-    ofFormat(result.format).add(result.kind);
+    ++m_byKind[result.kind];
+    // As read back from a run's JSON: a test without masters, a format not run.
+    if (result.kind == ResultKind::NoMasters || result.kind == ResultKind::NotRun) continue;
     ++m_results;
     if (result.isError()) ++m_errors;
   }
@@ -55,10 +39,7 @@ void RunVerdict::add(const TestOutcome& outcome) {
 
 void RunVerdict::addNotRun(const std::vector<std::string>& formats) {
   ++m_testsNotRun;
-  for (const std::string& format : formats) {
-    m_byKind.addNotRun();
-    ofFormat(format).addNotRun();
-  }
+  m_byKind[ResultKind::NotRun] += formats.size();
 }
 
 void RunVerdict::addUnreadMasters(std::size_t count) { m_unreadMasters += count; }
@@ -71,7 +52,7 @@ std::size_t RunVerdict::failures() const {
 }
 
 std::size_t RunVerdict::notCounted() const {
-  return m_byKind.noMasters() + m_byKind.notRun() + (countsNewOutputs() ? 0 : newOutputs()) +
+  return of(ResultKind::NoMasters) + of(ResultKind::NotRun) + (countsNewOutputs() ? 0 : newOutputs()) +
          (countsUnreadMasters() ? 0 : m_unreadMasters);
 }
 

@@ -31,26 +31,6 @@ enum class Standing {
 /// actual output is right.
 bool canBeAccepted(ResultKind kind);
 
-/// How many results there are of each kind, with the tests without masters and
-/// the formats of tests that were not run.
-class KindCounts {
- public:
-  void add(ResultKind kind) { ++m_ofKind[kind]; }
-  void addNoMasters() { ++m_noMasters; }
-  void addNotRun() { ++m_notRun; }
-
-  std::size_t of(ResultKind kind) const;
-  std::size_t noMasters() const { return m_noMasters; }
-  std::size_t notRun() const { return m_notRun; }
-  /// Each name of everyKindName() with its count, zero included, in that order.
-  std::vector<std::pair<std::string, std::size_t>> byName() const;
-
- private:
-  std::map<ResultKind, std::size_t> m_ofKind;
-  std::size_t m_noMasters = 0;
-  std::size_t m_notRun = 0;
-};
-
 /// The verdict of a run: what it found, counted once, and what the policies
 /// make of it. The console's closing line, the JUnit and JSON reports and the
 /// exit status all read it. A run fails when a result or an unread master
@@ -71,7 +51,7 @@ class RunVerdict {
   /// Counts `count` masters that no selected format reads.
   void addUnreadMasters(std::size_t count);
 
-  std::size_t passed() const { return m_byKind.of(ResultKind::Pass); }
+  std::size_t passed() const { return of(ResultKind::Pass); }
   /// Results and unread masters counted as failures, errors aside.
   std::size_t failures() const;
   std::size_t errors() const { return m_errors; }
@@ -81,7 +61,7 @@ class RunVerdict {
   /// Everything counted: passed() + failures() + errors() + notCounted().
   std::size_t total() const;
 
-  std::size_t newOutputs() const { return m_byKind.of(ResultKind::NewOutput); }
+  std::size_t newOutputs() const { return of(ResultKind::NewOutput); }
   std::size_t unreadMasters() const { return m_unreadMasters; }
   std::size_t testsNotRun() const { return m_testsNotRun; }
 
@@ -91,12 +71,11 @@ class RunVerdict {
   /// no selected format found a master, and no new output counts as a failure.
   bool countedNothing() const;
 
+  /// The results of each kind, tests without masters and formats not run included.
   const KindCounts& byKind() const { return m_byKind; }
-  /// The counts of each format, in the order the formats were first counted.
-  const std::vector<std::pair<std::string, KindCounts>>& byFormat() const { return m_byFormat; }
 
  private:
-  KindCounts& ofFormat(const std::string& format);
+  std::size_t of(ResultKind kind) const;
   /// Results of a master that failed: neither a pass, nor an error, nor a new output.
   std::size_t contentFailures() const;
   bool countsNewOutputs() const { return m_policies.newOutputs == NewOutputPolicy::Fail; }
@@ -104,7 +83,6 @@ class RunVerdict {
 
   RunPolicies m_policies;
   KindCounts m_byKind;
-  std::vector<std::pair<std::string, KindCounts>> m_byFormat;
   std::size_t m_results = 0;
   std::size_t m_errors = 0;
   std::size_t m_unreadMasters = 0;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <dtl/dtl.hpp>
 
-#include "review/JsonText.h"
-
 namespace mxcli {
 namespace {
 
@@ -46,6 +44,8 @@ bool readsByTokens(std::string_view text) {
 class UnitCutter {
  public:
   explicit UnitCutter(bool byTokens) : m_byTokens(byTokens) {}
+
+  bool byTokens() const { return m_byTokens; }
 
   /// Whether a unit starts at byte `at`, for 0 < at < text.size().
   bool startsAt(std::string_view text, std::size_t at) const {
@@ -92,12 +92,12 @@ class UnitCutter {
   bool m_byTokens;
 };
 
-/// A unit as a row shows it: at most kMaxUnitBytes of it, safe for JSON.
+/// A unit as a row shows it: at most kMaxUnitBytes of it.
 std::string shown(std::string_view unit) {
-  if (unit.size() <= kMaxUnitBytes) return jsonSafeText(unit);
+  if (unit.size() <= kMaxUnitBytes) return std::string(unit);
   std::size_t end = kMaxUnitBytes;
   while (end > 0 && (static_cast<unsigned char>(unit[end]) & 0xC0) == 0x80) --end;  // whole characters
-  return jsonSafeText(unit.substr(0, end)) + "...";
+  return std::string(unit.substr(0, end)) + "...";
 }
 
 /// FNV-1a, 64 bits: a stable digest of the removed and added texts.
@@ -228,6 +228,140 @@ class RowBuilder {
   Digest m_digest;
 };
 
+/// A pair of texts cut in three: the common beginning, the changed stretch
+/// and the common end, cut back to where units start in both texts.
+struct PairSplit {
+  std::string_view master;
+  std::string_view actual;
+  std::size_t headEnd = 0;     ///< where the changed stretch starts in both
+  std::size_t masterTail = 0;  ///< where the common end starts in master
+  std::size_t actualTail = 0;  ///< and in actual
+
+  std::string_view masterMiddle() const { return master.substr(headEnd, masterTail - headEnd); }
+  std::string_view actualMiddle() const { return actual.substr(headEnd, actualTail - headEnd); }
+};
+
+/// Sets the common beginning and end aside as bytes, so that only the
+/// changed stretch is held as units: a huge pair with a small change costs little.
+PairSplit splitPair(std::string_view master, std::string_view actual, const UnitCutter& cutter) {
+  PairSplit split{master, actual};
+  const std::size_t shorter = std::min(master.size(), actual.size());
+  std::size_t common = 0;
+  while (common < shorter && master[common] == actual[common]) ++common;
+  split.headEnd = common;
+  if (master.size() != actual.size() || common < shorter) {
+    // A unit starting at `common` might not start there in the other text.
+    split.headEnd = 0;
+    for (std::size_t at = common - (cutter.byTokens() && common > 0 ? 1 : 0); at > 0; --at) {
+      if (cutter.startsAt(master, at)) {
+        split.headEnd = at;
+        break;
+      }
+    }
+  }
+  std::size_t commonEnd = 0;
+  while (commonEnd < shorter - split.headEnd &&
+         master[master.size() - 1 - commonEnd] == actual[actual.size() - 1 - commonEnd])
+    ++commonEnd;
+  split.masterTail = master.size();
+  for (std::size_t at = master.size() - commonEnd + 1; at < master.size(); ++at) {
+    if (cutter.startsAt(master, at)) {
+      split.masterTail = at;
+      break;
+    }
+  }
+  split.actualTail = actual.size() - (master.size() - split.masterTail);
+  return split;
+}
+
+/// The first `count` of `units`.
+Units firstOf(const Units& units, std::size_t count) {
+  return Units(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(std::min(units.size(), count)));
+}
+
+/// The changed stretch of a pair, its first kMaxComparedUnits units of
+/// each text compared by dtl, and the rows that show it with the common
+/// beginning and end around it.
+class ChangedStretch {
+ public:
+  ChangedStretch(const PairSplit& split, const UnitCutter& cutter) : m_split(split), m_cutter(cutter) {
+    const Units masterUnits = cutter.split(split.masterMiddle(), kMaxComparedUnits + 1);
+    const Units actualUnits = cutter.split(split.actualMiddle(), kMaxComparedUnits + 1);
+    m_cutShort = masterUnits.size() > kMaxComparedUnits || actualUnits.size() > kMaxComparedUnits;
+    m_master = firstOf(masterUnits, kMaxComparedUnits);
+    m_actual = firstOf(actualUnits, kMaxComparedUnits);
+    dtl::Diff<std::string_view, Units> script(m_master, m_actual);
+    // Past dtl's bound on the work it records, the rest of the stretch is
+    // one change: a longer diff than the shortest, but never a stalled run.
+    script.onHuge();
+    script.onUnserious();
+    script.compose();
+    m_sequence = script.getSes().getSequence();
+  }
+
+  /// Whether the stretch was longer than what was compared.
+  bool cutShort() const { return m_cutShort; }
+
+  void addRows(RowBuilder& rows) const {
+    const std::string_view master = m_split.master;
+    const std::size_t headUnits = m_cutter.count(master.substr(0, m_split.headEnd));
+    const std::size_t tailUnits = m_cutter.count(master.substr(m_split.masterTail));
+    const bool nothingAfterHead = m_sequence.empty() && !m_cutShort && tailUnits == 0;
+    const std::size_t headShownFrom = m_cutter.startOfLast(master, m_split.headEnd, kContext);
+    rows.same(m_cutter.split(master.substr(headShownFrom, m_split.headEnd - headShownFrom), kContext), 0, 0,
+              headUnits, true, nothingAfterHead);
+    std::size_t masterIndex = headUnits;
+    std::size_t actualIndex = headUnits;
+    addComparedRows(rows, headUnits, tailUnits == 0, masterIndex, actualIndex);
+    if (m_cutShort) {
+      const std::size_t masterLeft = m_cutter.count(m_split.masterMiddle()) - m_master.size();
+      const std::size_t actualLeft = m_cutter.count(m_split.actualMiddle()) - m_actual.size();
+      rows.skip(std::max(masterLeft, actualLeft));
+      masterIndex += masterLeft;
+      actualIndex += actualLeft;
+    }
+    rows.same(m_cutter.split(master.substr(m_split.masterTail), kContext), masterIndex, actualIndex,
+              tailUnits, false, true);
+  }
+
+ private:
+  using Sequence = std::vector<std::pair<std::string_view, dtl::elemInfo>>;
+
+  /// The rows of dtl's edit script; `masterIndex` and `actualIndex` count the units passed.
+  void addComparedRows(RowBuilder& rows, std::size_t headUnits, bool noTail, std::size_t& masterIndex,
+                       std::size_t& actualIndex) const {
+    for (std::size_t at = 0; at < m_sequence.size();) {
+      if (m_sequence[at].second.type == dtl::SES_COMMON) {
+        const std::size_t from = at;
+        while (at < m_sequence.size() && m_sequence[at].second.type == dtl::SES_COMMON) ++at;
+        const std::size_t count = at - from;
+        const std::size_t inMiddle = masterIndex - headUnits;
+        const Units run(m_master.begin() + static_cast<std::ptrdiff_t>(inMiddle),
+                        m_master.begin() + static_cast<std::ptrdiff_t>(inMiddle + count));
+        rows.same(run, masterIndex, actualIndex, count, false,
+                  at == m_sequence.size() && !m_cutShort && noTail);
+        masterIndex += count;
+        actualIndex += count;
+        continue;
+      }
+      Units removed;
+      Units added;
+      for (; at < m_sequence.size() && m_sequence[at].second.type != dtl::SES_COMMON; ++at)
+        (m_sequence[at].second.type == dtl::SES_DELETE ? removed : added).push_back(m_sequence[at].first);
+      rows.change(masterIndex, removed, actualIndex, added);
+      masterIndex += removed.size();
+      actualIndex += added.size();
+    }
+  }
+
+  const PairSplit& m_split;
+  const UnitCutter& m_cutter;
+  bool m_cutShort = false;
+  Units m_master;
+  Units m_actual;
+  Sequence m_sequence;
+};
+
 }  // namespace
 
 const char* nameOf(DiffRow::Op op) {
@@ -246,105 +380,21 @@ const char* nameOf(DiffRow::Op op) {
   return "same";
 }
 
+const char* nameOf(DiffUnit unit) { return unit == DiffUnit::Tokens ? "tokens" : "lines"; }
+
 TextDiff TextDiff::between(std::string_view master, std::string_view actual) {
   TextDiff diff;
   const bool byTokens = readsByTokens(master) || readsByTokens(actual);
-  diff.unit = byTokens ? "tokens" : "lines";
+  diff.unit = byTokens ? DiffUnit::Tokens : DiffUnit::Lines;
   const UnitCutter cutter(byTokens);
-
-  // The common beginning and end are set aside as bytes, cut back to where
-  // units start in both texts, so that only the changed stretch is held as
-  // units: a huge pair with a small change costs little.
-  const std::size_t shorter = std::min(master.size(), actual.size());
-  std::size_t common = 0;
-  while (common < shorter && master[common] == actual[common]) ++common;
-  std::size_t headEnd = common;
-  if (master.size() != actual.size() || common < shorter) {
-    // A unit starting at `common` might not start there in the other text.
-    headEnd = 0;
-    for (std::size_t at = common - (byTokens && common > 0 ? 1 : 0); at > 0; --at) {
-      if (cutter.startsAt(master, at)) {
-        headEnd = at;
-        break;
-      }
-    }
-  }
-  std::size_t commonEnd = 0;
-  while (commonEnd < shorter - headEnd &&
-         master[master.size() - 1 - commonEnd] == actual[actual.size() - 1 - commonEnd])
-    ++commonEnd;
-  std::size_t masterTail = master.size();
-  for (std::size_t at = master.size() - commonEnd + 1; at < master.size(); ++at) {
-    if (cutter.startsAt(master, at)) {
-      masterTail = at;
-      break;
-    }
-  }
-  const std::size_t actualTail = actual.size() - (master.size() - masterTail);
-
-  const std::string_view masterMiddle = master.substr(headEnd, masterTail - headEnd);
-  const std::string_view actualMiddle = actual.substr(headEnd, actualTail - headEnd);
-  const Units masterUnits = cutter.split(masterMiddle, kMaxComparedUnits + 1);
-  const Units actualUnits = cutter.split(actualMiddle, kMaxComparedUnits + 1);
-  const bool cutShort = masterUnits.size() > kMaxComparedUnits || actualUnits.size() > kMaxComparedUnits;
-  const Units masterCompared(
-      masterUnits.begin(),
-      masterUnits.begin() + static_cast<std::ptrdiff_t>(std::min(masterUnits.size(), kMaxComparedUnits)));
-  const Units actualCompared(
-      actualUnits.begin(),
-      actualUnits.begin() + static_cast<std::ptrdiff_t>(std::min(actualUnits.size(), kMaxComparedUnits)));
-  if (cutShort) {
-    diff.omittedWhy = "only the first " + std::to_string(kMaxComparedUnits) + " " + diff.unit +
+  const PairSplit split = splitPair(master, actual, cutter);
+  const ChangedStretch stretch(split, cutter);
+  if (stretch.cutShort()) {
+    diff.omittedWhy = "only the first " + std::to_string(kMaxComparedUnits) + " " + nameOf(diff.unit) +
                       " of the changed stretch were compared";
   }
-  dtl::Diff<std::string_view, Units> script(masterCompared, actualCompared);
-  // Past dtl's bound on the work it records, the rest of the stretch is
-  // one change: a longer diff than the shortest, but never a stalled run.
-  script.onHuge();
-  script.onUnserious();
-  script.compose();
-
   RowBuilder rows(diff, !byTokens);
-  const auto& sequence = script.getSes().getSequence();
-  const std::size_t headUnits = cutter.count(master.substr(0, headEnd));
-  const std::size_t tailUnits = cutter.count(master.substr(masterTail));
-  const bool nothingAfterHead = sequence.empty() && !cutShort && tailUnits == 0;
-  const std::size_t headShownFrom = cutter.startOfLast(master, headEnd, kContext);
-  rows.same(cutter.split(master.substr(headShownFrom, headEnd - headShownFrom), kContext), 0, 0, headUnits,
-            true, nothingAfterHead);
-  std::size_t masterIndex = headUnits;
-  std::size_t actualIndex = headUnits;
-  for (std::size_t at = 0; at < sequence.size();) {
-    if (sequence[at].second.type == dtl::SES_COMMON) {
-      const std::size_t from = at;
-      while (at < sequence.size() && sequence[at].second.type == dtl::SES_COMMON) ++at;
-      const std::size_t count = at - from;
-      const std::size_t inMiddle = masterIndex - headUnits;
-      const Units run(masterCompared.begin() + static_cast<std::ptrdiff_t>(inMiddle),
-                      masterCompared.begin() + static_cast<std::ptrdiff_t>(inMiddle + count));
-      rows.same(run, masterIndex, actualIndex, count, false,
-                at == sequence.size() && !cutShort && tailUnits == 0);
-      masterIndex += count;
-      actualIndex += count;
-      continue;
-    }
-    Units removed;
-    Units added;
-    for (; at < sequence.size() && sequence[at].second.type != dtl::SES_COMMON; ++at)
-      (sequence[at].second.type == dtl::SES_DELETE ? removed : added).push_back(sequence[at].first);
-    rows.change(masterIndex, removed, actualIndex, added);
-    masterIndex += removed.size();
-    actualIndex += added.size();
-  }
-  if (cutShort) {
-    const std::size_t masterLeft = cutter.count(masterMiddle) - masterCompared.size();
-    const std::size_t actualLeft = cutter.count(actualMiddle) - actualCompared.size();
-    rows.skip(std::max(masterLeft, actualLeft));
-    masterIndex += masterLeft;
-    actualIndex += actualLeft;
-  }
-  rows.same(cutter.split(master.substr(masterTail), kContext), masterIndex, actualIndex, tailUnits, false,
-            true);
+  stretch.addRows(rows);
   if (diff.omittedDifferences > 0) {
     const std::string shownPart = "the first " + std::to_string(kMaxShownDifferences) + " of " +
                                   std::to_string(diff.differences) + " differences are shown";

@@ -23,6 +23,12 @@ struct DiffRow {
 /// The words that name an operation in reports ("same", "removed", ...).
 const char* nameOf(DiffRow::Op op);
 
+/// What a diff compares one by one.
+enum class DiffUnit { Lines, Tokens };
+
+/// The word that names `unit` in reports: "lines" or "tokens".
+const char* nameOf(DiffUnit unit);
+
 /// Every difference between two texts, as rows for a side-by-side view:
 /// changed stretches with a few unchanged units around them, longer
 /// unchanged stretches collapsed into one Skipped row. The diff itself is
@@ -30,9 +36,10 @@ const char* nameOf(DiffRow::Op op);
 /// removed) are compared by tokens, cut at markup and blanks, so that a
 /// change shows as the few tokens it touched. Huge texts and many
 /// differences are bounded: what was left out is counted and said.
-/// Row texts are safe for JSON (jsonSafeText).
+/// Row texts are the bytes of the units, a unit too long to show cut at a
+/// character boundary and ended with "...".
 struct TextDiff {
-  std::string unit;             ///< "lines" or "tokens"
+  DiffUnit unit = DiffUnit::Lines;
   std::size_t differences = 0;  ///< change blocks found
   std::vector<DiffRow> rows;
   std::size_t omittedDifferences = 0;  ///< change blocks found but not shown

@@ -3,8 +3,6 @@
 #include <dtl/dtl.hpp>
 #include <vector>
 
-#include "review/HtmlText.h"
-
 namespace mxcli {
 namespace {
 
@@ -44,31 +42,34 @@ using Side = std::vector<std::pair<std::string_view, bool>>;
 
 bool isBlankWord(std::string_view word) { return !word.empty() && isBlank(word.front()); }
 
-/// `side` as HTML: each stretch of changed words in one <`tag`>, blanks
-/// between changed words inside it, blanks at its ends outside.
-std::string markedHtml(Side side, const char* tag) {
+/// Appends `text` to the last span of `spans` when that is as changed, else as a span of its own.
+void append(std::vector<WordSpan>& spans, std::string_view text, bool changed) {
+  if (text.empty()) return;
+  if (spans.empty() || spans.back().changed != changed) spans.push_back({std::string(), changed});
+  spans.back().text += text;
+}
+
+/// `side` as spans: each stretch of changed words one span, blanks between
+/// changed words inside it, blanks at its ends outside.
+std::vector<WordSpan> spansOf(Side side) {
   for (std::size_t at = 1; at + 1 < side.size(); ++at) {
     if (isBlankWord(side[at].first) && side[at - 1].second && side[at + 1].second) side[at].second = true;
   }
-  std::string html;
+  std::vector<WordSpan> spans;
   for (std::size_t at = 0; at < side.size();) {
     if (!side[at].second) {
-      html += htmlEscape(side[at++].first);
+      append(spans, side[at++].first, false);
       continue;
     }
     std::size_t end = at;
     while (end < side.size() && side[end].second) ++end;
     std::size_t last = end;
-    while (at < last && isBlankWord(side[at].first)) html += htmlEscape(side[at++].first);
+    while (at < last && isBlankWord(side[at].first)) append(spans, side[at++].first, false);
     while (last > at && isBlankWord(side[last - 1].first)) --last;
-    if (at < last) {
-      html += std::string("<") + tag + ">";
-      for (; at < last; ++at) html += htmlEscape(side[at].first);
-      html += std::string("</") + tag + ">";
-    }
-    for (; at < end; ++at) html += htmlEscape(side[at].first);
+    for (; at < last; ++at) append(spans, side[at].first, true);
+    for (; at < end; ++at) append(spans, side[at].first, false);
   }
-  return html;
+  return spans;
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ MarkedChange markChangedWords(std::string_view master, std::string_view actual) 
     if (info.type != dtl::SES_ADD) masterSide.emplace_back(word, info.type == dtl::SES_DELETE);
     if (info.type != dtl::SES_DELETE) actualSide.emplace_back(word, info.type == dtl::SES_ADD);
   }
-  return {markedHtml(std::move(masterSide), "del"), markedHtml(std::move(actualSide), "ins")};
+  return {spansOf(std::move(masterSide)), spansOf(std::move(actualSide))};
 }
 
 }  // namespace mxcli

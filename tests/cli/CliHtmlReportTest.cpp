@@ -18,6 +18,7 @@
 #include "review/PngDifference.h"
 #include "review/ReviewJson.h"
 #include "review/ReviewModel.h"
+#include "review/ReviewModelBuilder.h"
 #include "review/WordDiff.h"
 #include "support/TempWorkspace.h"
 
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 using mxcli::HtmlReport;
 using mxcli::PngDifference;
 using mxcli::ReviewModel;
-using mxcli::ReviewResult;
 
 namespace {
 
@@ -55,15 +55,15 @@ mxcli::ResultRecord failure(const std::string& master, const std::string& master
 /// The JSON results of a run of `outcomes` over the suite `root`, as the shard `shard` of it.
 std::string resultsOf(const std::vector<mxcli::TestOutcome>& outcomes, mxcli::TestShard shard = {},
                       const std::string& root = "../suite") {
-  mxcli::JsonReport report({{"mxdiff", "verify", root},
-                            {root},
-                            shard,
-                            {"html"},
-                            "/start",
-                            "/start/run",
-                            {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}});
-  for (const mxcli::TestOutcome& outcome : outcomes) report.add(outcome);
-  return report.document();
+  mxcli::ReviewModelBuilder run({{"mxdiff", "verify", root},
+                                 {root},
+                                 shard,
+                                 {"html"},
+                                 "/start",
+                                 "/start/run",
+                                 {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}});
+  for (const mxcli::TestOutcome& outcome : outcomes) run.add(outcome);
+  return mxcli::JsonReport(run.model()).document();
 }
 
 TEST(CliReviewModel, ShardsOfTheDemoMergeIntoTheWholeRun) {
@@ -95,8 +95,8 @@ TEST(CliReviewModel, ShardsOfTheDemoMergeIntoTheWholeRun) {
   const ReviewModel merged =
       ReviewModel::merge({results({"--shard", "2/2"}, "2.json"), results({"--shard", "1/2"}, "1.json")});
 
-  ASSERT_FALSE(whole.results.empty());
-  EXPECT_EQ(merged.results, whole.results);
+  ASSERT_FALSE(whole.tests.empty());
+  EXPECT_EQ(merged.tests, whole.tests);
   EXPECT_EQ(merged.countsByKind, whole.countsByKind);
   EXPECT_EQ(merged.countsByFormat, whole.countsByFormat);
   EXPECT_EQ(merged.ruleMatches, whole.ruleMatches);
@@ -137,6 +137,57 @@ TEST(CliReviewModel, RefusesResultsThatCannotBeMergedNamingTheFile) {
     } catch (const mxcli::ReviewInputError& error) {
       EXPECT_NE(std::string(error.what()).find(test.says), std::string::npos) << error.what();
     }
+  }
+}
+
+TEST(CliReviewModel, ReadingTheJsonResultsGivesBackTheModelOfTheRunWhateverTheBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"plain", "a.html"},
+      {"backslashes", "back\\slash \\x41.html"},
+      {"not UTF-8", "caf\xe9 \xe2\x82.html"},
+      {"NUL and controls", std::string("nul\0 tab\t line\n.html", 20)},
+      {"markup", "<b>&amp;\"'.html"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string& bytes = test.bytes;
+    mxcli::ResultRecord failed = failure("../suite/Masters/" + bytes, bytes + "\nsame\n", "other\nsame\n");
+    failed.format = "html" + bytes;
+    failed.reason = "why " + bytes;
+    failed.review.rules.push_back({"rule " + bytes, "pattern " + bytes, 1, 2, 3, 4});
+    failed.review.figures.push_back({"figure " + bytes, bytes, bytes + "x", 1, false});
+    mxcli::ResultRecord error;
+    error.format = "html" + bytes;
+    error.kind = mxcli::ResultKind::Error;
+    error.errorMessage = "message " + bytes;
+    error.errorDetail = "detail " + bytes;
+    mxcli::ReviewModelBuilder run({{"mxdiff", "verify", bytes},
+                                   {"../suite" + bytes},
+                                   {},
+                                   {"html" + bytes},
+                                   "/start" + bytes,
+                                   "/start/run" + bytes,
+                                   {"mxdiff", "verify", bytes, "--accept"}});
+    run.add({"../suite/" + bytes + ".spec", {failed, error}, std::nullopt});
+    run.add({"../suite/none.spec", {}, std::nullopt});
+    run.addNotVerified("../suite/late" + bytes + ".spec", {"html" + bytes}, "stopped " + bytes);
+    run.addUnread(
+        {{{"../suite/" + bytes + ".spec", 0, "../suite/Masters/unread" + bytes, {"html" + bytes}}}, 1, 2});
+    const ReviewModel& built = run.model();
+
+    const ReviewModel read = ReviewModel::merge({{"run.json", mxcli::JsonReport(built).document()}});
+
+    EXPECT_EQ(read.tests, built.tests);
+    EXPECT_EQ(read.countsByKind, built.countsByKind);
+    EXPECT_EQ(read.countsByFormat, built.countsByFormat);
+    EXPECT_EQ(read.acceptCommand, built.acceptCommand);
+    EXPECT_EQ(read.commandLines, built.commandLines);
+    EXPECT_EQ(read.folder, built.folder);
+    // verify --report renders the model it built; mxdiff report the one it read.
+    EXPECT_EQ(HtmlReport(read).page(), HtmlReport(built).page());
   }
 }
 
@@ -187,7 +238,7 @@ TEST(CliHtmlReport, EscapesEveryTextOfTheResults) {
   result.review.firstDifference = mxcli::FirstDifference{{12, 24}, {13, 1}};
   ReviewModel model =
       ReviewModel::merge({{"run.json", resultsOf({{"../suite/" + hostile + ".spec", {result}}})}});
-  model.ruleMatches[{hostile, hostile, hostile}] = 0;
+  model.ruleMatches.add(hostile, hostile, hostile, 0);
   model.normalizationWarnings.push_back({hostile, hostile, hostile, hostile, {10, 9, 10, 9}});
 
   const std::string page = HtmlReport(model).page();
@@ -237,15 +288,15 @@ TEST(CliWordDiff, MarksOnlyTheChangedWordsEscaped) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.master);
     const mxcli::MarkedChange marked = mxcli::markChangedWords(test.master, test.actual);
-    EXPECT_EQ(marked.master, test.markedMaster);
-    EXPECT_EQ(marked.actual, test.markedActual);
+    EXPECT_EQ(mxcli::markedHtml(marked.master, "del"), test.markedMaster);
+    EXPECT_EQ(mxcli::markedHtml(marked.actual, "ins"), test.markedActual);
   }
 }
 
 TEST(CliDiffTableHtml, ShowsEachKindOfRowAndWhatWasLeftOut) {
   using Op = mxcli::DiffRow::Op;
   mxcli::TextDiff diff;
-  diff.unit = "lines";
+  diff.unit = mxcli::DiffUnit::Lines;
   diff.differences = 345;
   diff.omittedDifferences = 145;
   diff.omittedWhy = "the first 200 of 345 differences are shown";
@@ -356,10 +407,15 @@ TEST(CliHtmlReport, PngFailuresShowBothPicturesAndTheirDifference) {
   ReviewModel model;
   model.folder = workspace.path();
   const auto pngFailure = [](const std::string& name) {
-    return ReviewResult{
-        "../suite/t.spec", "html-png", "fail", "Masters/" + name, "out/" + name, "", "", 0, {}};
+    mxcli::ResultRecord failure;
+    failure.format = "html-png";
+    failure.kind = mxcli::ResultKind::ContentsDiffer;
+    failure.master = "Masters/" + name;
+    failure.actual = "out/" + name;
+    return failure;
   };
-  model.results = {pngFailure("chart.png"), pngFailure("broken.png"), pngFailure("gone.png")};
+  model.tests = {
+      {"../suite/t.spec", {pngFailure("chart.png"), pngFailure("broken.png"), pngFailure("gone.png")}}};
 
   HtmlReport(model).write(workspace.path() + "/report");
 

@@ -207,6 +207,9 @@ TEST(CliRunVerdict, EachResultStandsByItsKindAndThePolicyForNewOutputs) {
       {ResultKind::CouldNotCompare, Standing::Error, Standing::Error},
       {ResultKind::Error, Standing::Error, Standing::Error},
       {ResultKind::NewOutput, Standing::Failed, Standing::Noted},
+      // As results read back from a run's JSON: shown, never counted for or against the run.
+      {ResultKind::NoMasters, Standing::Noted, Standing::Noted},
+      {ResultKind::NotRun, Standing::Noted, Standing::Noted},
   };
   ASSERT_EQ(std::size(rows), mxcli::everyResultKind().size()) << "a kind without a row";
   for (const auto& row : rows) {
@@ -233,6 +236,8 @@ TEST(CliRunVerdict, OnlyADifferenceInContentsOrANewOutputCanBeAccepted) {
       {ResultKind::CouldNotCompare, false},
       {ResultKind::Error, false},
       {ResultKind::NewOutput, true},
+      {ResultKind::NoMasters, false},
+      {ResultKind::NotRun, false},
   };
   ASSERT_EQ(std::size(rows), mxcli::everyResultKind().size()) << "a kind without a row";
   for (const auto& row : rows) {
@@ -241,7 +246,7 @@ TEST(CliRunVerdict, OnlyADifferenceInContentsOrANewOutputCanBeAccepted) {
   }
 }
 
-TEST(CliRunVerdict, CountsByKindAndFormatAreListedAsReportsListThem) {
+TEST(CliRunVerdict, CountsEveryResultByKindWithTestsWithoutMastersAndFormatsNotRun) {
   RunVerdict verdict;
   verdict.add({"a.spec",
                {resultOf(ResultKind::Pass, "pdf"), resultOf(ResultKind::ContentsDiffer, "html"),
@@ -250,42 +255,19 @@ TEST(CliRunVerdict, CountsByKindAndFormatAreListedAsReportsListThem) {
   verdict.add({"b.spec", {}, std::nullopt});
   verdict.addNotRun({"csv", "html"});
 
-  using Counts = std::vector<std::pair<std::string, std::size_t>>;
-  EXPECT_EQ(verdict.byKind().byName(), (Counts{{"pass", 2},
-                                               {"fail", 1},
-                                               {"fail-normalized", 0},
-                                               {"not-equivalent", 0},
-                                               {"missing-master", 0},
-                                               {"missing-actual", 0},
-                                               {"error", 0},
-                                               {"engine-error", 0},
-                                               {"new", 0},
-                                               {"no-masters", 1},
-                                               {"not-run", 2}}));
-  std::vector<std::string> formats;
-  for (const auto& [format, counts] : verdict.byFormat()) formats.push_back(format);
-  EXPECT_EQ(formats, (std::vector<std::string>{"pdf", "html", "csv"}));
-  const KindCounts& html = verdict.byFormat()[1].second;
-  EXPECT_EQ(html.of(ResultKind::ContentsDiffer), 1U);
-  EXPECT_EQ(html.notRun(), 1U);
-  EXPECT_EQ(html.noMasters(), 0U) << "a test without masters belongs to no format";
+  EXPECT_EQ(verdict.byKind(), (KindCounts{{ResultKind::Pass, 2},
+                                          {ResultKind::ContentsDiffer, 1},
+                                          {ResultKind::NoMasters, 1},
+                                          {ResultKind::NotRun, 2}}));
   EXPECT_EQ(verdict.testsNotRun(), 1U);
 }
 
-TEST(CliRunVerdict, EveryKindNameIsReadBackAndDescribed) {
+TEST(CliRunVerdict, EveryKindNameIsReadBack) {
   for (const ResultKind kind : mxcli::everyResultKind()) {
     SCOPED_TRACE(mxcli::nameOf(kind));
     EXPECT_EQ(mxcli::resultKindNamed(mxcli::nameOf(kind)), kind);
-    EXPECT_EQ(mxcli::describeKindNamed(mxcli::nameOf(kind)), mxcli::describe(kind));
   }
-  const std::pair<std::string, std::string> others[] = {{mxcli::kNoMastersName, "no masters"},
-                                                        {mxcli::kNotRunName, "not verified"},
-                                                        {"later-kind", "later-kind"}};
-  for (const auto& [name, words] : others) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(mxcli::resultKindNamed(name), std::nullopt);
-    EXPECT_EQ(mxcli::describeKindNamed(name), words);
-  }
+  EXPECT_EQ(mxcli::resultKindNamed("later-kind"), std::nullopt);
 }
 
 }  // namespace

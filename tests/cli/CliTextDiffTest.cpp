@@ -78,7 +78,7 @@ TEST(TextDiff, ShowsEveryDifferenceWithContextAndCollapsesTheRest) {
   for (const auto& example : cases) {
     SCOPED_TRACE(example.name);
     const TextDiff diff = TextDiff::between(example.master, example.actual);
-    EXPECT_EQ(diff.unit, example.unit);
+    EXPECT_STREQ(mxcli::nameOf(diff.unit), example.unit);
     EXPECT_EQ(diff.differences, example.differences);
     EXPECT_EQ(describe(diff), example.rows);
     EXPECT_EQ(diff.omittedWhy, "");
@@ -167,7 +167,7 @@ TEST(TextDiff, RowsAccountForEveryLineOfBothTexts) {
     if (random() % 4 == 0 && !actual.empty()) actual.pop_back();  // no line end at the end
     SCOPED_TRACE(master + "---\n" + actual);
     const TextDiff diff = TextDiff::between(master, actual);
-    if (diff.unit != "lines") continue;  // one line: by tokens
+    if (diff.unit != mxcli::DiffUnit::Lines) continue;  // one line: by tokens
     for (const bool masterSide : {true, false}) {
       const std::vector<std::string> expected = linesOf(masterSide ? master : actual);
       std::size_t next = 1;

@@ -15,7 +15,7 @@
 #include "mxdiff/platform/KELCheckedFileBuffer.h"
 #include "review/AtomicFile.h"
 #include "review/HtmlReport.h"
-#include "review/ReviewModel.h"
+#include "review/JsonReport.h"
 
 namespace fs = std::filesystem;
 
@@ -72,10 +72,10 @@ std::optional<std::string> htmlFolderOf(const std::string& folder) {
   return fs::absolute(folder).lexically_normal().string();
 }
 
-/// Renders the HTML report of `results` into `folder`. False when it could not, after saying so on `err`.
-bool writeHtml(const std::string& folder, const std::string& results, std::ostream& err) {
+/// Renders the HTML report of `model` into `folder`. False when it could not, after saying so on `err`.
+bool writeHtml(const std::string& folder, const ReviewModel& model, std::ostream& err) {
   try {
-    HtmlReport(ReviewModel::merge({{"of the run", results}})).write(folder);
+    HtmlReport(model).write(folder);
     return true;
   } catch (const std::exception& error) {
     err << "mxdiff: cannot write the HTML report '" << folder << "': " << error.what() << '\n' << std::flush;
@@ -106,7 +106,7 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
 }
 
 RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run)
-    : m_targets(std::move(targets)), m_junit(newOutputs, run.suiteRoots), m_json(std::move(run)) {
+    : m_targets(std::move(targets)), m_junit(newOutputs, run.suiteRoots), m_model(std::move(run)) {
   if (m_targets.htmlFolder) m_junit.linkTo((fs::path(*m_targets.htmlFolder) / "index.html").string());
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
@@ -127,18 +127,18 @@ void RunReports::add(const TestOutcome& outcome) {
     for (const ResultRecord& result : outcome.results) replayResult(result, *m_summary);
   }
   if (m_targets.junit) m_junit.add(outcome);
-  if (m_targets.json || m_targets.htmlFolder) m_json.add(outcome);
+  if (m_targets.json || m_targets.htmlFolder) m_model.add(outcome);
 }
 
 void RunReports::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
                                 const std::string& why) {
   if (m_targets.junit) m_junit.addNotVerified(test, formats, why);
-  if (m_targets.json || m_targets.htmlFolder) m_json.addNotVerified(test, formats, why);
+  if (m_targets.json || m_targets.htmlFolder) m_model.addNotVerified(test, formats, why);
 }
 
 void RunReports::addUnread(const UnreadMasters& unread, UnreadMasterPolicy policy) {
   if (m_targets.junit) m_junit.addUnread(unread.masters, policy);
-  if (m_targets.json || m_targets.htmlFolder) m_json.addUnread(unread);
+  if (m_targets.json || m_targets.htmlFolder) m_model.addUnread(unread);
 }
 
 bool RunReports::checkSummary(std::ostream& err) {
@@ -155,9 +155,10 @@ bool RunReports::finish(std::ostream& err) {
   if (m_targets.junit)
     written = writeWhole(*m_targets.junit, "JUnit report", m_junit.document(), err) && written;
   if (!m_targets.json && !m_targets.htmlFolder) return written;
-  const std::string results = m_json.document();
-  if (m_targets.json) written = writeWhole(*m_targets.json, "JSON report", results, err) && written;
-  if (m_targets.htmlFolder) written = writeHtml(*m_targets.htmlFolder, results, err) && written;
+  const ReviewModel& model = m_model.model();
+  if (m_targets.json)
+    written = writeWhole(*m_targets.json, "JSON report", JsonReport(model).document(), err) && written;
+  if (m_targets.htmlFolder) written = writeHtml(*m_targets.htmlFolder, model, err) && written;
   return written;
 }
 

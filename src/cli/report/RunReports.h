@@ -8,8 +8,8 @@
 
 #include "cli/report/JUnitReport.h"
 #include "cli/report/ReportTarget.h"
-#include "review/JsonReport.h"
 #include "review/ResultRecord.h"
+#include "review/ReviewModelBuilder.h"
 
 class MxDiffFileLog;
 
@@ -20,7 +20,7 @@ class SuiteRun;
 /// The files a run reports into: the XML summary (--summary), written result
 /// by result as the run goes, so that a killed run leaves whole entries, and
 /// the JUnit report (--junit), the JSON report (--json) and the HTML report
-/// (--report, rendered from the JSON report's data), written when the run
+/// (--report, rendered from the same model of the run), written when the run
 /// ends. The JUnit report links each failure to the HTML report. A regular file is replaced whole by the
 /// JUnit or JSON report; a FIFO or a character device gets any report as it is. Every write is checked: a
 /// report that could not be written completely is a message naming the file and the reason.
@@ -75,7 +75,7 @@ class RunReports {
   bool m_summaryHearsRun = false;
   bool m_summaryFailureShown = false;
   JUnitReport m_junit;
-  JsonReport m_json;
+  ReviewModelBuilder m_model;  // what the JSON and HTML reports show
 };
 
 }  // namespace mxcli

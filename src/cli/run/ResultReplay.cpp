@@ -32,6 +32,8 @@ std::unique_ptr<MxDiffResult> resultOf(const ResultRecord& record) {
       return std::make_unique<MxDiffResultFailError>(master, actual, record.reason);
     case ResultKind::Error:
     case ResultKind::NewOutput:
+    case ResultKind::NoMasters:
+    case ResultKind::NotRun:
       break;
   }
   return nullptr;

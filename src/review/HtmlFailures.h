@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "review/FailureGroups.h"
+#include "review/HtmlPage.h"
+#include "review/ReportPictures.h"
+#include "review/ReviewModel.h"
+
+namespace mxcli {
+
+/// Appends the failures, those with the same change as one group: an index
+/// to go from one to the next, then each group with its files, first
+/// differences, the commands that accept them, its diff, figures, pictures
+/// and what normalization did.
+void writeFailures(HtmlPage& page, const ReviewModel& model, const std::vector<FailureGroup>& groups,
+                   PictureWriter& pictures);
+
+/// `pattern` with line breaks and tabs written as a pattern writes them (\n, \r, \t), so that they show.
+std::string withVisibleControls(const std::string& pattern);
+
+}  // namespace mxcli
