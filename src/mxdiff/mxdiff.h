@@ -76,6 +76,7 @@
 #include "mxdiff/engines/MxDiffCgsFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
 #include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCsiFileEngine.h"
 #include "mxdiff/engines/MxDiffCsvFileEngine.h"

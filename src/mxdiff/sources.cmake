@@ -34,6 +34,7 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffCgsFileEngine.h
   engines/MxDiffCleansedTextComparison.h
   engines/MxDiffCleansedTextFileEngine.h
+  engines/MxDiffCleansingRuleHolder.h
   engines/MxDiffConfiguredTextFileEngine.h
   engines/MxDiffCsiFileEngine.h
   engines/MxDiffCsvFileEngine.h
@@ -156,6 +157,7 @@ set(MXDIFF_SOURCES
   engines/MxDiffCgsFileEngine.cpp
   engines/MxDiffCleansedTextComparison.cpp
   engines/MxDiffCleansedTextFileEngine.cpp
+  engines/MxDiffCleansingRuleHolder.cpp
   engines/MxDiffConfiguredTextFileEngine.cpp
   engines/MxDiffCsiFileEngine.cpp
   engines/MxDiffCsvFileEngine.cpp

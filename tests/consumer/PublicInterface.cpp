@@ -229,6 +229,14 @@ void nameTheEngines() {
   static_cast<void>(textEngine.performDiff("m", "a", nullptr));
   MxDiffNormalizationPatternList naoPatterns;
   MxDiffNaoFileEngine::getNormalizationPatterns(naoPatterns);
+  // Cleansing rules, reached alike on either text engine base
+  MxDiffSingleXlsFileEngine singleXls(nullptr);
+  MxDiffCleansingRuleHolder* ruleHolders[] = {&textEngine, &singleXls};
+  for (MxDiffCleansingRuleHolder* holder : ruleHolders) {
+    holder->addRule(std::make_unique<MxDiffNormalizationPattern>("a", "b"));
+    holder->addCatalogueRule(MxDiffNormalizationPatterns::ID_ATTRIBUTE);
+    static_cast<void>(holder->getCleansingPatterns().size());
+  }
   // XML engines that parse their outputs first
   verifyWith(std::make_unique<MxDiffCtxMetadataXmlFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffAuthoredDThroughTargetsXmlFileEngine>(nullptr));
