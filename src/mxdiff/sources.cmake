@@ -111,6 +111,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/KELThrowable.h
   platform/KELUtMemory.h
   platform/MxByteIdentity.h
+  platform/MxChildProcess.h
   platform/MxConsoleText.h
   platform/MxDirectoryCache.h
   platform/MxDirectoryListing.h
@@ -122,6 +123,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/MxInputFile.h
   platform/MxOutputFormat.h
   platform/MxTestInfo.h
+  platform/MxUtf8.h
   platform/VAVIVIR_Document.h
   platform/XercesProcess.h
 )
@@ -226,6 +228,7 @@ set(MXDIFF_SOURCES
   platform/KELThrowable.cpp
   platform/KELUtMemory.cpp
   platform/MxByteIdentity.cpp
+  platform/MxChildProcess.cpp
   platform/MxConsoleText.cpp
   platform/MxDirectoryCache.cpp
   platform/MxDirectoryListing.cpp
@@ -236,6 +239,7 @@ set(MXDIFF_SOURCES
   platform/MxHelper.cpp
   platform/MxInputFile.cpp
   platform/MxTestInfo.cpp
+  platform/MxUtf8.cpp
   platform/VAVIVIR_Document.cpp
   platform/XercesProcess.cpp
 )

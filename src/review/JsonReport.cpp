@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 
 #include "review/JsonText.h"
 #include "review/ReviewJson.h"
+#include "review/UtcTime.h"
 
 namespace mxcli {
 namespace {
@@ -36,15 +36,6 @@ Json zeroCounts() {
   counts[kNoMasters] = 0;
   counts[kNotRun] = 0;
   return counts;
-}
-
-std::string isoUtc(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
 }
 
 Json shardText(const TestShard& shard) {

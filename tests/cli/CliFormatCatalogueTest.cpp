@@ -107,9 +107,9 @@ TEST(CliFormatCatalogue, EveryRowSaysWhatItsEngineOffersBeyondComparing) {
   using Comparison = mxcli::FormatSetting::Comparison;
   mxcli::Configuration configuration;
   configuration.tolerances.vmdPageOuts = 7;
-  for (const Comparison comparison : {Comparison::Text, Comparison::Bytes, Comparison::XmlWellFormed,
-                                      Comparison::XmlSchema, Comparison::Numbers, Comparison::Vmd,
-                                      Comparison::Script}) {
+  for (const Comparison comparison :
+       {Comparison::Text, Comparison::Bytes, Comparison::XmlWellFormed, Comparison::XmlSchema,
+        Comparison::Numbers, Comparison::Vmd, Comparison::Script}) {
     mxcli::FormatSetting format;
     format.name = std::string("user-") + mxcli::nameOf(comparison);
     format.outputFolderType = "v5DebugUSER";

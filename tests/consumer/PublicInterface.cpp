@@ -177,6 +177,8 @@ void nameTheFileReadingAndTextComparison() {
   static_cast<void>(MxDiffLib::checkOpenFiles("master.txt", "actual.txt", opened, adopted));
   const MxDiffLib lib;
   static_cast<void>(lib);
+  static_cast<void>(MxUtf8::characterAt("caf\xc3\xa9", 3).codePoint);
+  static_cast<void>(MxChildProcess::reap(-1));
 
   const MxDiffNormalizationPatternList patterns{
       MxDiffNormalizationPatterns::getPattern(MxDiffNormalizationPatterns::REPORT_SCHEMA_VERSION)};

@@ -39,7 +39,8 @@ template <class Engine, class... Arguments>
 EngineFactory definedEngine(std::shared_ptr<const MxDiffOwnedEngineDefinition> definition,
                             Arguments... arguments) {
   return [definition = std::move(definition), arguments...](const EngineSettings& settings) {
-    return makeFileEngine<Engine>(settings, settings.subFolder.c_str(), definition->definition(), arguments...);
+    return makeFileEngine<Engine>(settings, settings.subFolder.c_str(), definition->definition(),
+                                  arguments...);
   };
 }
 
@@ -78,13 +79,14 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
       break;
     case Comparison::Vmd:
       row.engineClass = "MxDiffVmdFileEngine";
-      row.makeEngine =
-          definedEngine<MxDiffVmdFileEngine>(definition).then(settingVmdTolerances(vmdTolerances(tolerances)));
+      row.makeEngine = definedEngine<MxDiffVmdFileEngine>(definition)
+                           .then(settingVmdTolerances(vmdTolerances(tolerances)));
       break;
   }
   if (!format.builtInRules.empty() && row.makeEngine.holdsCleansingRules()) {
     row.makeEngine = row.makeEngine.then([&format](BuiltEngine& built) {
-      for (const std::string& rule : format.builtInRules) built.rules->addCatalogueRule(*builtInRuleNamed(rule));
+      for (const std::string& rule : format.builtInRules)
+        built.rules->addCatalogueRule(*builtInRuleNamed(rule));
     });
   }
   return row;
@@ -96,7 +98,8 @@ FormatCatalogue configuredFormats(const FormatCatalogue& builtIn, const Configur
   std::vector<FormatRow> rows = builtIn.rows();
   const ToleranceSetting& tolerances = configuration.tolerances;
   if (tolerances.vmdVirtualObjects || tolerances.vmdPageOuts) {
-    for (FormatRow& row : rows) row.makeEngine = row.makeEngine.then(settingVmdTolerances(vmdTolerances(tolerances)));
+    for (FormatRow& row : rows)
+      row.makeEngine = row.makeEngine.then(settingVmdTolerances(vmdTolerances(tolerances)));
   }
   for (std::size_t index = 0; index < configuration.userFormats.size(); ++index)
     rows.push_back(userRow(configuration.userFormats[index], index, tolerances));

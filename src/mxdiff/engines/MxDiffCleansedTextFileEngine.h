@@ -8,7 +8,8 @@
 
 /// Outputs compared as cleansed text (carriage returns removed, then the
 /// row's patterns applied in order), by engines outside the text engine family.
-class MXDIFF_API MxDiffCleansedTextFileEngine : public MxDiffDefinedFileEngine, public MxDiffCleansingRuleHolder {
+class MXDIFF_API MxDiffCleansedTextFileEngine : public MxDiffDefinedFileEngine,
+                                                public MxDiffCleansingRuleHolder {
  public:
   ~MxDiffCleansedTextFileEngine() override;
   // Cleansing rules (MxDiffCleansingRuleHolder)
