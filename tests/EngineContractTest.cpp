@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,38 @@ TEST_F(EngineContract, EveryEngineKeepsTheContract) {
     const auto* actualMissing = dynamic_cast<const MxDiffResultFailFileMissing*>(noActual.get());
     ASSERT_NE(actualMissing, nullptr) << "missing actual";
     EXPECT_EQ(actualMissing->getMissingFile(), missingActual);
+  }
+}
+
+// Every engine that compares cleansed texts offers its rules through the
+// interface a caller reaches them by, and a rule added there takes part in
+// its comparisons.
+TEST_F(EngineContract, EveryEngineThatCleansesTakesRulesThroughTheInterface) {
+  for (const EngineUnderTest& entry : everyEngine()) {
+    SCOPED_TRACE(entry.name);
+    const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
+    auto* const holder = dynamic_cast<MxDiffCleansingRuleHolder*>(&probe->engine());
+    const bool cleanses = std::string(kContracts.at(entry.name).differs) == "FailDiffNormalized";
+    if (!holder) {
+      EXPECT_FALSE(cleanses) << "compares cleansed texts but offers no rules";
+      EXPECT_EQ(probe->patterns(), nullptr);
+      continue;
+    }
+    EXPECT_EQ(&holder->getCleansingPatterns(), probe->patterns());
+    const std::size_t before = holder->getCleansingPatterns().size();
+    holder->addCatalogueRule(MxDiffNormalizationPatterns::ID_ATTRIBUTE);
+    holder->addRule(std::make_unique<MxDiffNormalizationPattern>("other", "same", "other-is-same",
+                                                                 MxDiffMatchLimits::forUserRules()));
+    const MxDiffNormalizationPatternList& rules = holder->getCleansingPatterns();
+    ASSERT_EQ(rules.size(), before + 2);
+    EXPECT_EQ(*std::prev(rules.end(), 2),
+              MxDiffNormalizationPatterns::getPattern(MxDiffNormalizationPatterns::ID_ATTRIBUTE));
+    EXPECT_EQ(rules.back()->getName(), "other-is-same");
+    if (!cleanses) continue;
+    const EngineProbe::Pair pair = probe->pairFor(kTestName);
+    m_workspace.writeFile(pair.master, "same\n");
+    m_workspace.writeFile(pair.actual, "other\n");
+    EXPECT_EQ(verify(probe->engine(), nullptr), (std::vector<std::string>{"Pass:" + pair.actual}));
   }
 }
 

@@ -142,6 +142,43 @@ TEST(MxHelper, EncodesAnyBytesAsWellFormedXml) {
   }
 }
 
+// The one UTF-8 reader of the library, which the console and the XML summary
+// both escape by: the shortest encoding of a Unicode scalar value, or nothing.
+TEST(MxUtf8, ReadsOneStrictCharacterAtATime) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t bytes;
+    char32_t codePoint;
+  } rows[] = {
+      {"ascii", "a", 1, U'a'},
+      {"two bytes", "\xc3\xa9", 2, U'\u00e9'},
+      {"three bytes", "\xe2\x82\xac", 3, U'\u20ac'},
+      {"four bytes", "\xf0\x9f\x98\x80", 4, U'\U0001f600'},
+      {"the last scalar value", "\xf4\x8f\xbf\xbf", 4, U'\U0010ffff'},
+      {"a C1 control character", "\xc2\x85", 2, U'\u0085'},
+      {"a noncharacter is still a character", "\xef\xbf\xbe", 3, 0xFFFE},
+      {"a continuation byte alone", "\x80", 0, 0},
+      {"cut short by the end", "\xe2\x82", 0, 0},
+      {"a continuation byte missing", "\xe2\x82z", 0, 0},
+      {"overlong", "\xc0\xaf", 0, 0},
+      {"overlong in three bytes", "\xe0\x80\xaf", 0, 0},
+      {"a surrogate", "\xed\xa0\x80", 0, 0},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", 0, 0},
+      {"a five-byte lead", "\xf8\x88\x80\x80\x80", 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MxUtf8::Character character = MxUtf8::characterAt(row.text, 0);
+    EXPECT_EQ(character.bytes, row.bytes);
+    if (row.bytes != 0) {
+      EXPECT_EQ(character.codePoint, row.codePoint);
+    }
+  }
+  // Read where it stands, not from the start.
+  EXPECT_EQ(MxUtf8::characterAt("a\xc3\xa9", 1).bytes, 2u);
+}
+
 TEST(MxTestInfo, HoldsOutputsInMemoryByPath) {
   MxTestInfo info;
   info.addOutputStream("out/a.html", false) << "text";

@@ -14,6 +14,7 @@
 
 #include "mxdiff/platform/KELProcess.h"
 #include "mxdiff/platform/KELStopRequest.h"
+#include "mxdiff/platform/MxChildProcess.h"
 #include "support/ForkedChild.h"
 #include "support/TempWorkspace.h"
 
@@ -82,6 +83,44 @@ void expectEnd(const KELProcessEnd& end, Kind kind, int code, const std::string&
 void expectEveryChildReaped() {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+// Reaping a child says how it ended, and a signal that interrupts the wait
+// does not end the wait: the child is still reaped. The child sends this
+// process signals whose handler interrupts system calls, then ends.
+TEST(MxChildProcess, ReapsTheChildThroughInterruptingSignals) {
+  const ChildAnswer answer = askChild(
+      [] {
+        struct sigaction interrupting = {};
+        interrupting.sa_handler = [](int) {};
+        sigemptyset(&interrupting.sa_mask);
+        interrupting.sa_flags = 0;  // no SA_RESTART: a blocked waitpid returns EINTR
+        sigaction(SIGUSR1, &interrupting, nullptr);
+        const pid_t parent = getpid();
+        const pid_t signalling = fork();
+        if (signalling == 0) {
+          for (int count = 0; count < 200; ++count) {
+            kill(parent, SIGUSR1);
+            usleep(1000);
+          }
+          _exit(7);
+        }
+        const int exited = MxChildProcess::reap(signalling);
+        const pid_t killed = fork();
+        if (killed == 0) {
+          raise(SIGKILL);
+          _exit(0);
+        }
+        const int signalled = MxChildProcess::reap(killed);
+        const int notAChild = MxChildProcess::reap(getpid());
+        const int noChildError = errno;
+        return std::to_string(WIFEXITED(exited) ? WEXITSTATUS(exited) : -1) + " " +
+               std::to_string(WIFSIGNALED(signalled) ? WTERMSIG(signalled) : -1) + " " +
+               std::to_string(notAChild) + " " + (noChildError == ECHILD ? "ECHILD" : "other");
+      },
+      60);
+  ASSERT_TRUE(answer.end.exited) << "signal " << answer.end.code;
+  EXPECT_EQ(answer.text, "7 " + std::to_string(SIGKILL) + " -1 ECHILD");
 }
 
 TEST(KELProcessApart, SaysHowTheProgramEndedAndKeepsTheStartOfItsStandardError) {

@@ -26,6 +26,7 @@
 #include "mxdiff/platform/KELThrowable.h"
 #include "mxdiff/platform/KELUtMemory.h"
 #include "mxdiff/platform/MxByteIdentity.h"
+#include "mxdiff/platform/MxChildProcess.h"
 #include "mxdiff/platform/MxConsoleText.h"
 #include "mxdiff/platform/MxDirectoryCache.h"
 #include "mxdiff/platform/MxDirectoryListing.h"
@@ -37,6 +38,7 @@
 #include "mxdiff/platform/MxInputFile.h"
 #include "mxdiff/platform/MxOutputFormat.h"
 #include "mxdiff/platform/MxTestInfo.h"
+#include "mxdiff/platform/MxUtf8.h"
 #include "mxdiff/platform/VAVIVIR_Document.h"
 #include "mxdiff/platform/XercesProcess.h"
 
@@ -76,6 +78,7 @@
 #include "mxdiff/engines/MxDiffCgsFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
 #include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
 #include "mxdiff/engines/MxDiffConfiguredTextFileEngine.h"
 #include "mxdiff/engines/MxDiffCsiFileEngine.h"
 #include "mxdiff/engines/MxDiffCsvFileEngine.h"

@@ -34,6 +34,7 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffCgsFileEngine.h
   engines/MxDiffCleansedTextComparison.h
   engines/MxDiffCleansedTextFileEngine.h
+  engines/MxDiffCleansingRuleHolder.h
   engines/MxDiffConfiguredTextFileEngine.h
   engines/MxDiffCsiFileEngine.h
   engines/MxDiffCsvFileEngine.h
@@ -110,6 +111,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/KELThrowable.h
   platform/KELUtMemory.h
   platform/MxByteIdentity.h
+  platform/MxChildProcess.h
   platform/MxConsoleText.h
   platform/MxDirectoryCache.h
   platform/MxDirectoryListing.h
@@ -121,6 +123,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/MxInputFile.h
   platform/MxOutputFormat.h
   platform/MxTestInfo.h
+  platform/MxUtf8.h
   platform/VAVIVIR_Document.h
   platform/XercesProcess.h
 )
@@ -156,6 +159,7 @@ set(MXDIFF_SOURCES
   engines/MxDiffCgsFileEngine.cpp
   engines/MxDiffCleansedTextComparison.cpp
   engines/MxDiffCleansedTextFileEngine.cpp
+  engines/MxDiffCleansingRuleHolder.cpp
   engines/MxDiffConfiguredTextFileEngine.cpp
   engines/MxDiffCsiFileEngine.cpp
   engines/MxDiffCsvFileEngine.cpp
@@ -224,6 +228,7 @@ set(MXDIFF_SOURCES
   platform/KELThrowable.cpp
   platform/KELUtMemory.cpp
   platform/MxByteIdentity.cpp
+  platform/MxChildProcess.cpp
   platform/MxConsoleText.cpp
   platform/MxDirectoryCache.cpp
   platform/MxDirectoryListing.cpp
@@ -234,6 +239,7 @@ set(MXDIFF_SOURCES
   platform/MxHelper.cpp
   platform/MxInputFile.cpp
   platform/MxTestInfo.cpp
+  platform/MxUtf8.cpp
   platform/VAVIVIR_Document.cpp
   platform/XercesProcess.cpp
 )

@@ -1,22 +1,11 @@
 #include "review/ReviewModelBuilder.h"
 
 #include <cmath>
-#include <ctime>
 #include <utility>
 
+#include "review/UtcTime.h"
+
 namespace mxcli {
-namespace {
-
-std::string isoUtc(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
-}  // namespace
 
 ReviewModelBuilder::ReviewModelBuilder(RunDescription run)
     : m_shard(run.shard), m_start(std::chrono::steady_clock::now()) {

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "CliRun.h"
 #include "FakeFormats.h"
+#include "cli/config/ConfiguredFormats.h"
+#include "cli/config/EngineRules.h"
 #include "cli/config/FormatCatalogue.h"
+#include "mxdiff/mxdiff.h"
 
 using mxcli::FormatCatalogue;
 using mxcli::FormatRow;
@@ -92,6 +97,51 @@ TEST(CliFormatCatalogue, EveryRowOfThisBuildBuildsItsEngine) {
     EXPECT_EQ(engines.back().outputDirectoryTypeName.rfind("v5Debug", 0), 0u);
     EXPECT_EQ(row.engineClass.rfind("MxDiff", 0), 0u);
   }
+}
+
+// The command asks an engine for more than its comparisons (its cleansing
+// rules, its VMD tolerances, its script) through what the row that built it
+// says, never by its class at run time: every row, built in or the user's own,
+// and wrapped by the configuration's rules and tolerances, says the truth.
+TEST(CliFormatCatalogue, EveryRowSaysWhatItsEngineOffersBeyondComparing) {
+  using Comparison = mxcli::FormatSetting::Comparison;
+  mxcli::Configuration configuration;
+  configuration.tolerances.vmdPageOuts = 7;
+  for (const Comparison comparison :
+       {Comparison::Text, Comparison::Bytes, Comparison::XmlWellFormed, Comparison::XmlSchema,
+        Comparison::Numbers, Comparison::Vmd, Comparison::Script}) {
+    mxcli::FormatSetting format;
+    format.name = std::string("user-") + mxcli::nameOf(comparison);
+    format.outputFolderType = "v5DebugUSER";
+    format.filePattern = "*.user";
+    format.comparison = comparison;
+    if (comparison == Comparison::Text) format.builtInRules = {"id-attribute"};
+    if (comparison == Comparison::Script) format.script = {"cmp"};
+    configuration.userFormats.push_back(format);
+  }
+  configuration.rules.push_back({"clock", "\\d\\d:\\d\\d", "", {"html", "user-text"}, {}});
+  const FormatCatalogue catalogue = mxcli::configuredFormats(FormatCatalogue::standard(), configuration);
+
+  std::vector<mxcli::BuiltEngine> engines;  // built together, as a run builds them
+  for (const FormatRow& row : catalogue.rows()) {
+    SCOPED_TRACE(row.name);
+    engines.push_back(row.makeEngine(mxcli::EngineSettings()));
+    const mxcli::BuiltEngine& built = engines.back();
+    MxDiffEngine* const engine = built.engine.get();
+    EXPECT_EQ(built.fileEngine, dynamic_cast<MxDiffFileEngine*>(engine));
+    EXPECT_EQ(built.rules, dynamic_cast<MxDiffCleansingRuleHolder*>(engine));
+    EXPECT_EQ(row.makeEngine.holdsCleansingRules(), built.rules != nullptr) << "known before it is built";
+    EXPECT_EQ(built.vmdEngine, dynamic_cast<MxDiffVmdFileEngine*>(engine));
+    EXPECT_EQ(built.scriptEngine, dynamic_cast<const MxDiffScriptFileEngine*>(engine));
+    if (built.vmdEngine) {
+      EXPECT_EQ(built.vmdEngine->getTolerances().pageOuts, 7u);
+    }
+    if (row.name == "html" || row.name == "user-text") {
+      ASSERT_NE(built.rules, nullptr);
+      EXPECT_EQ(built.rules->getCleansingPatterns().back()->getName(), "clock");
+    }
+  }
+  EXPECT_EQ(mxcli::cleansingRulesOf(engines.front()), &engines.front().rules->getCleansingPatterns());
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ void nameTheFileReadingAndTextComparison() {
   static_cast<void>(MxDiffLib::checkOpenFiles("master.txt", "actual.txt", opened, adopted));
   const MxDiffLib lib;
   static_cast<void>(lib);
+  static_cast<void>(MxUtf8::characterAt("caf\xc3\xa9", 3).codePoint);
+  static_cast<void>(MxChildProcess::reap(-1));
 
   const MxDiffNormalizationPatternList patterns{
       MxDiffNormalizationPatterns::getPattern(MxDiffNormalizationPatterns::REPORT_SCHEMA_VERSION)};
@@ -229,6 +231,14 @@ void nameTheEngines() {
   static_cast<void>(textEngine.performDiff("m", "a", nullptr));
   MxDiffNormalizationPatternList naoPatterns;
   MxDiffNaoFileEngine::getNormalizationPatterns(naoPatterns);
+  // Cleansing rules, reached alike on either text engine base
+  MxDiffSingleXlsFileEngine singleXls(nullptr);
+  MxDiffCleansingRuleHolder* ruleHolders[] = {&textEngine, &singleXls};
+  for (MxDiffCleansingRuleHolder* holder : ruleHolders) {
+    holder->addRule(std::make_unique<MxDiffNormalizationPattern>("a", "b"));
+    holder->addCatalogueRule(MxDiffNormalizationPatterns::ID_ATTRIBUTE);
+    static_cast<void>(holder->getCleansingPatterns().size());
+  }
   // XML engines that parse their outputs first
   verifyWith(std::make_unique<MxDiffCtxMetadataXmlFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffAuthoredDThroughTargetsXmlFileEngine>(nullptr));

@@ -8,7 +8,8 @@
 # without changing what the command does. The suites are the demo and a copy of
 # it with a missing actual, a new output, a stray file among the masters, a link
 # as master and a damaged master. Exits 1 when anything differs; KEEP=1 keeps
-# the outputs and prints where.
+# the outputs and prints where. OLD_MXDIFF must load its own libmxdiff: a binary
+# of another build tree finds its library by RUNPATH, a copy needs LD_LIBRARY_PATH.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OLD_MXDIFF NEW_MXDIFF" >&2; exit 2; }
 old=$(realpath "$1")

@@ -17,7 +17,7 @@ void listRules(const FormatCatalogue& catalogue, std::ostream& out) {
   // Each rule once, in the order first met, with every format that applies it.
   std::vector<std::pair<const MxDiffNormalizationPattern*, std::string>> rules;
   for (std::size_t index = 0; index < engines.size(); ++index) {
-    const MxDiffNormalizationPatternList* engineRules = cleansingRulesOf(*engines[index].engine);
+    const MxDiffNormalizationPatternList* engineRules = cleansingRulesOf(engines[index]);
     if (!engineRules) continue;
     for (const MxDiffNormalizationPattern* rule : *engineRules) {
       auto listed = std::find_if(rules.begin(), rules.end(), [rule](const auto& entry) {

@@ -1,5 +1,6 @@
 #include "cli/config/ConfiguredFormats.h"
 
+#include <functional>
 #include <memory>
 
 #include "cli/config/EngineRules.h"
@@ -25,6 +26,24 @@ MxDiffVmdTolerances vmdTolerances(const ToleranceSetting& setting) {
   return tolerances;
 }
 
+/// `finish` for engines that take the VMD tolerances: sets `tolerances` on every VMD engine.
+std::function<void(BuiltEngine&)> settingVmdTolerances(const MxDiffVmdTolerances& tolerances) {
+  return [tolerances](BuiltEngine& built) {
+    if (built.vmdEngine) built.vmdEngine->setTolerances(tolerances);
+  };
+}
+
+/// The factory of an engine of class `Engine` that compares the files of
+/// `definition`, which the factory keeps; `arguments` follow the definition.
+template <class Engine, class... Arguments>
+EngineFactory definedEngine(std::shared_ptr<const MxDiffOwnedEngineDefinition> definition,
+                            Arguments... arguments) {
+  return [definition = std::move(definition), arguments...](const EngineSettings& settings) {
+    return makeFileEngine<Engine>(settings, settings.subFolder.c_str(), definition->definition(),
+                                  arguments...);
+  };
+}
+
 /// The row of a format of the user's own. Its engines refer to the definition
 /// and the setting, which the factory keeps and the configuration holds.
 FormatRow userRow(const FormatSetting& format, std::size_t index, const ToleranceSetting& tolerances) {
@@ -35,75 +54,42 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
                                                  : std::string());
   const int significantDigits = format.significantDigits.value_or(
       tolerances.significantDigits.value_or(MxDiffFloatComparison::kDefaultSignificantDigits));
-  const MxDiffVmdTolerances vmd = vmdTolerances(tolerances);
-  EngineFactory factory;
-  std::string engineClass;
+  FormatRow row{format.name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), {}, {}};
   switch (format.comparison) {
     case Comparison::Text:
-      engineClass = "MxDiffDefinedTextFileEngine";
-      factory = [definition](const EngineSettings& settings) {
-        return makeFileEngine<MxDiffDefinedTextFileEngine>(settings, settings.subFolder.c_str(),
-                                                           definition->definition());
-      };
+      row.engineClass = "MxDiffDefinedTextFileEngine";
+      row.makeEngine = definedEngine<MxDiffDefinedTextFileEngine>(definition);
       break;
     case Comparison::Bytes:
-      engineClass = "MxDiffByteIdentityFileEngine";
-      factory = [definition](const EngineSettings& settings) {
-        return makeFileEngine<MxDiffByteIdentityFileEngine>(settings, settings.subFolder.c_str(),
-                                                            definition->definition());
-      };
+      row.engineClass = "MxDiffByteIdentityFileEngine";
+      row.makeEngine = definedEngine<MxDiffByteIdentityFileEngine>(definition);
       break;
     case Comparison::XmlWellFormed:
     case Comparison::XmlSchema:
-      engineClass = "MxDiffXmlTextFileEngine";
-      factory = [definition, &format](const EngineSettings& settings) {
-        return makeFileEngine<MxDiffXmlTextFileEngine>(settings, settings.subFolder.c_str(),
-                                                       definition->definition(), format.name.c_str());
-      };
+      row.engineClass = "MxDiffXmlTextFileEngine";
+      row.makeEngine = definedEngine<MxDiffXmlTextFileEngine>(definition, format.name.c_str());
       break;
     case Comparison::Numbers:
-      engineClass = "MxDiffNumbersFileEngine";
-      factory = [definition, significantDigits](const EngineSettings& settings) {
-        return makeFileEngine<MxDiffNumbersFileEngine>(settings, settings.subFolder.c_str(),
-                                                       definition->definition(), significantDigits);
-      };
+      row.engineClass = "MxDiffNumbersFileEngine";
+      row.makeEngine = definedEngine<MxDiffNumbersFileEngine>(definition, significantDigits);
       break;
     case Comparison::Script:
-      engineClass = "MxDiffScriptFileEngine";
-      factory = [definition, &format](const EngineSettings& settings) {
-        return makeFileEngine<MxDiffScriptFileEngine>(settings, settings.subFolder.c_str(),
-                                                      definition->definition(), format.script);
-      };
+      row.engineClass = "MxDiffScriptFileEngine";
+      row.makeEngine = definedEngine<MxDiffScriptFileEngine>(definition, format.script);
       break;
     case Comparison::Vmd:
-      engineClass = "MxDiffVmdFileEngine";
-      factory = [definition, vmd](const EngineSettings& settings) {
-        BuiltEngine built = makeFileEngine<MxDiffVmdFileEngine>(settings, settings.subFolder.c_str(),
-                                                                definition->definition());
-        static_cast<MxDiffVmdFileEngine&>(*built.engine).setTolerances(vmd);
-        return built;
-      };
+      row.engineClass = "MxDiffVmdFileEngine";
+      row.makeEngine = definedEngine<MxDiffVmdFileEngine>(definition)
+                           .then(settingVmdTolerances(vmdTolerances(tolerances)));
       break;
   }
-  if (!format.builtInRules.empty()) {
-    factory = [makeEngine = std::move(factory), &format](const EngineSettings& settings) {
-      BuiltEngine built = makeEngine(settings);
+  if (!format.builtInRules.empty() && row.makeEngine.holdsCleansingRules()) {
+    row.makeEngine = row.makeEngine.then([&format](BuiltEngine& built) {
       for (const std::string& rule : format.builtInRules)
-        addBuiltInRule(*built.engine, *builtInRuleNamed(rule));
-      return built;
-    };
+        built.rules->addCatalogueRule(*builtInRuleNamed(rule));
+    });
   }
-  return {format.name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), engineClass,
-          std::move(factory)};
-}
-
-/// `row` with the VMD tolerances set on its engine, when that is a VMD engine.
-void withVmdTolerances(FormatRow& row, const MxDiffVmdTolerances& tolerances) {
-  row.makeEngine = [makeEngine = row.makeEngine, tolerances](const EngineSettings& settings) {
-    BuiltEngine built = makeEngine(settings);
-    if (auto* vmd = dynamic_cast<MxDiffVmdFileEngine*>(built.engine.get())) vmd->setTolerances(tolerances);
-    return built;
-  };
+  return row;
 }
 
 }  // namespace
@@ -112,7 +98,8 @@ FormatCatalogue configuredFormats(const FormatCatalogue& builtIn, const Configur
   std::vector<FormatRow> rows = builtIn.rows();
   const ToleranceSetting& tolerances = configuration.tolerances;
   if (tolerances.vmdVirtualObjects || tolerances.vmdPageOuts) {
-    for (FormatRow& row : rows) withVmdTolerances(row, vmdTolerances(tolerances));
+    for (FormatRow& row : rows)
+      row.makeEngine = row.makeEngine.then(settingVmdTolerances(vmdTolerances(tolerances)));
   }
   for (std::size_t index = 0; index < configuration.userFormats.size(); ++index)
     rows.push_back(userRow(configuration.userFormats[index], index, tolerances));

@@ -1,41 +1,12 @@
 #include "cli/config/EngineRules.h"
 
 #include "cli/base/StartupError.h"
-#include "mxdiff/engines/MxDiffCleansedTextFileEngine.h"
-#include "mxdiff/engines/MxDiffTextFileTypeEngine.h"
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
 
 namespace mxcli {
-namespace {
 
-/// Calls `use` with the engine as the class that holds its cleansing rules,
-/// and returns what it returns; `otherwise` when the engine has none.
-template <class Engine, class Use, class Result>
-Result withRuleHolder(Engine& engine, Use use, Result otherwise) {
-  using TextEngine =
-      std::conditional_t<std::is_const_v<Engine>, const MxDiffTextFileTypeEngine, MxDiffTextFileTypeEngine>;
-  using CleansedEngine = std::conditional_t<std::is_const_v<Engine>, const MxDiffCleansedTextFileEngine,
-                                            MxDiffCleansedTextFileEngine>;
-  if (auto* text = dynamic_cast<TextEngine*>(&engine)) return use(*text);
-  if (auto* cleansed = dynamic_cast<CleansedEngine*>(&engine)) return use(*cleansed);
-  return otherwise;
-}
-
-}  // namespace
-
-const MxDiffNormalizationPatternList* cleansingRulesOf(const MxDiffEngine& engine) {
-  return withRuleHolder(
-      engine, [](const auto& holder) { return &holder.getCleansingPatterns(); },
-      static_cast<const MxDiffNormalizationPatternList*>(nullptr));
-}
-
-bool addCleansingRule(MxDiffEngine& engine, std::unique_ptr<const MxDiffNormalizationPattern> rule) {
-  return withRuleHolder(
-      engine,
-      [&rule](auto& holder) {
-        holder.addRule(std::move(rule));
-        return true;
-      },
-      false);
+const MxDiffNormalizationPatternList* cleansingRulesOf(const BuiltEngine& built) {
+  return built.rules ? &built.rules->getCleansingPatterns() : nullptr;
 }
 
 std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInRuleNamed(
@@ -55,16 +26,6 @@ std::vector<std::string> builtInRuleNames() {
   return names;
 }
 
-bool addBuiltInRule(MxDiffEngine& engine, MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) {
-  return withRuleHolder(
-      engine,
-      [id](auto& holder) {
-        holder.addCatalogueRule(id);
-        return true;
-      },
-      false);
-}
-
 FormatCatalogue withUserRules(const FormatCatalogue& catalogue, const Configuration& configuration) {
   std::vector<FormatRow> rows = catalogue.rows();
   for (FormatRow& row : rows) {
@@ -75,20 +36,16 @@ FormatCatalogue withUserRules(const FormatCatalogue& catalogue, const Configurat
       }
     }
     if (rules.empty()) continue;
-    const BuiltEngine probe = row.makeEngine(EngineSettings());
-    if (!cleansingRulesOf(*probe.engine)) {
+    if (!row.makeEngine.holdsCleansingRules()) {
       throw setupError(rules.front()->place.describe("rule '" + rules.front()->name + "' names format '" +
                                                      row.name + "', which does not cleanse texts"));
     }
-    row.makeEngine = [makeEngine = row.makeEngine, rules](const EngineSettings& settings) {
-      BuiltEngine built = makeEngine(settings);
+    row.makeEngine = row.makeEngine.then([rules](BuiltEngine& built) {
       for (const RuleSetting* rule : rules) {
-        addCleansingRule(*built.engine, std::make_unique<MxDiffNormalizationPattern>(
-                                            rule->pattern.c_str(), rule->replacement.c_str(), rule->name,
-                                            MxDiffMatchLimits::forUserRules()));
+        built.rules->addRule(std::make_unique<MxDiffNormalizationPattern>(
+            rule->pattern.c_str(), rule->replacement.c_str(), rule->name, MxDiffMatchLimits::forUserRules()));
       }
-      return built;
-    };
+    });
   }
   return FormatCatalogue(std::move(rows));
 }

@@ -12,13 +12,9 @@
 
 namespace mxcli {
 
-/// The cleansing rules of `engine` in the order it applies them, or null when
+/// The cleansing rules of `built` in the order it applies them, or null when
 /// it does not compare cleansed texts.
-const MxDiffNormalizationPatternList* cleansingRulesOf(const MxDiffEngine& engine);
-
-/// Appends `rule` to the cleansing rules of `engine`; false, and `rule` is
-/// dropped, when the engine does not compare cleansed texts.
-bool addCleansingRule(MxDiffEngine& engine, std::unique_ptr<const MxDiffNormalizationPattern> rule);
+const MxDiffNormalizationPatternList* cleansingRulesOf(const BuiltEngine& built);
 
 /// The built-in rule called `name` (as MxDiffNormalizationPatterns::getName gives it), if there is one.
 std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInRuleNamed(
@@ -26,10 +22,6 @@ std::optional<MxDiffNormalizationPatterns::MxNormalizationPatternsEnum> builtInR
 
 /// The names of every built-in rule, in the catalogue's order.
 std::vector<std::string> builtInRuleNames();
-
-/// Appends the built-in rule `id` to the cleansing rules of `engine`; false
-/// when it does not compare cleansed texts.
-bool addBuiltInRule(MxDiffEngine& engine, MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
 
 /// `catalogue` with the rules of `configuration` added to the engines of the
 /// formats they name, after the engines' own rules and bounded by

@@ -7,20 +7,38 @@
 
 #include "cli/config/FormatCatalogue.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
+#include "mxdiff/engines/MxDiffScriptFileEngine.h"
+#include "mxdiff/engines/MxDiffVmdFileEngine.h"
 
 namespace mxcli {
 
+/// `engine` as a `Wanted` when its class derives from it; null otherwise.
+template <class Wanted, class Engine>
+Wanted* asA(Engine* engine) {
+  if constexpr (std::is_base_of_v<Wanted, Engine>) {
+    return engine;
+  } else {
+    return nullptr;
+  }
+}
+
 /// Builds an engine of class `Engine` from its constructor arguments, gives it
 /// the run's folder suffix and asks it for its output folder type name. Any
-/// engine derived from MxDiffFileEngine fits.
+/// engine derived from MxDiffFileEngine fits. The result holds the engine as
+/// each class of BuiltEngine that `Engine` derives from.
 template <class Engine, class... Arguments>
-BuiltEngine makeFileEngine(const EngineSettings& settings, Arguments&&... arguments) {
+BuiltEngineOf<Engine> makeFileEngine(const EngineSettings& settings, Arguments&&... arguments) {
   auto engine = std::make_unique<Engine>(std::forward<Arguments>(arguments)...);
   engine->setMasterAndOutputFoldersSuffix(settings.suffix);
-  std::string outputDirectoryTypeName = engine->getOutputDirectoryTypeName();
-  MxDiffFileEngine* fileEngine = nullptr;
-  if constexpr (std::is_base_of_v<MxDiffFileEngine, Engine>) fileEngine = engine.get();
-  return {std::move(engine), std::move(outputDirectoryTypeName), fileEngine};
+  BuiltEngineOf<Engine> built;
+  built.outputDirectoryTypeName = engine->getOutputDirectoryTypeName();
+  built.fileEngine = asA<MxDiffFileEngine>(engine.get());
+  built.rules = asA<MxDiffCleansingRuleHolder>(engine.get());
+  built.vmdEngine = asA<MxDiffVmdFileEngine>(engine.get());
+  built.scriptEngine = asA<MxDiffScriptFileEngine>(engine.get());
+  built.engine = std::move(engine);
+  return built;
 }
 
 /// The factory of an engine whose only constructor argument is the sub-folder.

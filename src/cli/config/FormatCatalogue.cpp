@@ -7,6 +7,16 @@
 
 namespace mxcli {
 
+EngineFactory EngineFactory::then(std::function<void(BuiltEngine&)> finish) const {
+  EngineFactory finishing = *this;
+  finishing.m_build = [build = m_build, finish = std::move(finish)](const EngineSettings& settings) {
+    BuiltEngine built = build(settings);
+    finish(built);
+    return built;
+  };
+  return finishing;
+}
+
 FormatCatalogue::FormatCatalogue(std::vector<FormatRow> rows) : m_rows(std::move(rows)) {
   std::set<std::string> names;
   std::set<MxOutputFormat> formats;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "cli/report/XmlText.h"
 #include "review/FirstDifferenceText.h"
+#include "review/UtcTime.h"
 
 namespace fs = std::filesystem;
 
@@ -47,16 +47,6 @@ struct Counts {
 std::string timeText(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", seconds);
-  return text;
-}
-
-/// The time in UTC as JUnit timestamps are written, without a zone ("2026-03-01T09:30:00").
-std::string timestampText(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
   return text;
 }
 
@@ -241,7 +231,7 @@ std::string JUnitReport::document() const {
     const Suite& suite = m_suites[index];
     xml << "  <testsuite name=\"" << xmlEscape(suite.outcome.test) << "\""
         << countAttributes(counts[index], true);
-    if (suite.outcome.started) xml << " timestamp=\"" << timestampText(*suite.outcome.started) << "\"";
+    if (suite.outcome.started) xml << " timestamp=\"" << utcTimestamp(*suite.outcome.started) << "\"";
     if (!m_hostname.empty()) xml << " hostname=\"" << xmlEscape(m_hostname) << "\"";
     xml << " file=\"" << xmlEscape(suite.outcome.test) << "\"";
     if (counts[index].tests == 0) {

@@ -59,7 +59,7 @@ std::chrono::seconds scriptTimeLimit(const std::optional<std::chrono::seconds>& 
 void checkComparisonScripts(SuiteRun& run, const std::vector<std::string>& tests) {
   std::set<std::string> passed;
   for (std::size_t format = 0; format < run.formatCount(); ++format) {
-    const auto* engine = dynamic_cast<const MxDiffScriptFileEngine*>(&run.engine(format));
+    const MxDiffScriptFileEngine* engine = run.scriptEngine(format);
     if (!engine || passed.count(engine->getScriptPath()) || !run.hasMastersAmong(tests, format)) continue;
     const std::string problem = engine->checkScript();
     if (problem.empty()) {

@@ -85,8 +85,7 @@ std::vector<ResultRecord> SuiteRun::verifyWithFormat(const std::string& test, st
   const FormatRow& row = *m_formats.at(format).row;
   MxDiffFileEngine* const fileEngine = m_formats[format].built.fileEngine;
   if (!checks(test, m_formats[format])) return {};
-  const auto* const vmdEngine =
-      dynamic_cast<const MxDiffVmdFileEngine*>(m_formats[format].built.engine.get());
+  const MxDiffVmdFileEngine* const vmdEngine = m_formats[format].built.vmdEngine;
   m_collector.startFormat(row.name, vmdEngine ? std::optional(vmdEngine->getTolerances()) : std::nullopt);
   try {
     m_registry.verifyOutput(row.format, test.c_str(), nullptr);

@@ -74,10 +74,12 @@ class SuiteRun {
   std::size_t formatCount() const { return m_formats.size(); }
   /// The name of the format at `format`, as users type it.
   const std::string& formatName(std::size_t format) const { return m_formats[format].row->name; }
-  /// The engine of the format at `format`.
-  const MxDiffEngine& engine(std::size_t format) const { return *m_formats[format].built.engine; }
   /// The engine of the format at `format` when it is a file engine; null otherwise.
   const MxDiffFileEngine* fileEngine(std::size_t format) const { return m_formats[format].built.fileEngine; }
+  /// The engine of the format at `format` when it runs a comparison script; null otherwise.
+  const MxDiffScriptFileEngine* scriptEngine(std::size_t format) const {
+    return m_formats[format].built.scriptEngine;
+  }
 
  private:
   struct Format {

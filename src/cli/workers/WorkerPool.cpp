@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "mxdiff/platform/KELStopRequest.h"
+#include "mxdiff/platform/MxChildProcess.h"
 
 namespace mxcli {
 namespace {
@@ -145,16 +146,12 @@ bool prepareWorker(pid_t commandProcess) {
 /// Waits for the worker `pid` to end and says how it did, as in "the worker
 /// process ... was killed by signal 6 (Aborted)".
 std::string howWorkerEnded(pid_t pid) {
-  int status = 0;
-  pid_t reaped = 0;
-  do {
-    reaped = waitpid(pid, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
-  if (reaped == pid && WIFSIGNALED(status)) {
+  const int status = MxChildProcess::reap(pid);
+  if (status != -1 && WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     return "was killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
   }
-  if (reaped == pid && WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (status != -1 && WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
   return "ended unexpectedly";
 }
 

@@ -8,12 +8,13 @@
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/engine/MxDiffFileEngine.h"
 #include "mxdiff/engines/MxDiffCleansedTextComparison.h"
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
 
 /// Base of the engines whose outputs are compared as text after cleansing:
 /// carriage returns are removed, then the engine's patterns are applied in
 /// order to master and actual alike, and the two texts compared byte by byte.
 /// Concrete engines add their patterns in their constructors.
-class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
+class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine, public MxDiffCleansingRuleHolder {
  public:
   /// `subFolder` may be null.
   explicit MxDiffTextFileTypeEngine(const char* subFolder);
@@ -23,18 +24,12 @@ class MXDIFF_API MxDiffTextFileTypeEngine : public MxDiffFileEngine {
   /// null, else with the file `actualFile`.
   std::unique_ptr<MxDiffResult> performDiff(const std::string& masterFile, const std::string& actualFile,
                                             std::stringstream* actualStream) override;
-  /// Appends a rule of the caller's own, which the engine owns from now on,
-  /// to its cleansing rules: it is applied after the rules the engine has,
-  /// to master and actual alike. For a rule written by a user, build it with
-  /// MxDiffMatchLimits::forUserRules(), so that a search that would backtrack
-  /// without end ends the comparison with an error instead. `rule` must not be null.
-  void addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule);
-  /// Appends the catalogue's rule `id` (MxDiffNormalizationPatterns) to the
-  /// cleansing rules, after those the engine has.
-  void addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id);
-
-  /// The cleansing rules, in the order they are applied.
-  const MxDiffNormalizationPatternList& getCleansingPatterns() const { return m_comparison.getPatterns(); }
+  // Cleansing rules (MxDiffCleansingRuleHolder)
+  void addRule(std::unique_ptr<const MxDiffNormalizationPattern> rule) override;
+  void addCatalogueRule(MxDiffNormalizationPatterns::MxNormalizationPatternsEnum id) override;
+  const MxDiffNormalizationPatternList& getCleansingPatterns() const override {
+    return m_comparison.getPatterns();
+  }
 
  protected:
   /// Appends `pattern` (not null, not owned) to the patterns applied in order.

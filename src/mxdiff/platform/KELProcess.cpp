@@ -14,6 +14,7 @@
 
 #include "mxdiff/platform/KELFileDescriptor.h"
 #include "mxdiff/platform/KELStopRequest.h"
+#include "mxdiff/platform/MxChildProcess.h"
 
 extern char** environ;
 
@@ -28,16 +29,6 @@ std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   return argv;
-}
-
-/// Waits for `child` to end and reaps it; returns its wait status, or -1.
-int reap(pid_t child) {
-  int status = 0;
-  pid_t reaped = 0;
-  do {
-    reaped = waitpid(child, &status, 0);
-  } while (reaped == -1 && errno == EINTR);
-  return reaped == child ? status : -1;
 }
 
 /// Starts `argv` in a process group of its own, with standard input and
@@ -150,7 +141,7 @@ int KELProcess::run(const std::vector<std::string>& arguments) {
   if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
 
   // The child is always reaped, so that no zombie stays behind.
-  const int status = reap(child);
+  const int status = MxChildProcess::reap(child);
   if (status == -1) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -201,7 +192,7 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
     const bool stopRequested = KELStopRequest::signal() != 0;
     if (now >= deadline || stopRequested) {
       killpg(child, SIGKILL);
-      reap(child);
+      MxChildProcess::reap(child);
       end.kind = stopRequested ? KELProcessEnd::Kind::Stopped : KELProcessEnd::Kind::TimedOut;
       end.code = 0;
       end.errorOutput = std::move(errorOutput.kept());
@@ -214,7 +205,7 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
   // Whatever it started and left behind in its group goes with it.
   killpg(child, SIGKILL);
   errorOutput.readAvailable();
-  const int status = reap(child);
+  const int status = MxChildProcess::reap(child);
   end.errorOutput = std::move(errorOutput.kept());
   if (status != -1 && WIFSIGNALED(status)) {
     end.kind = KELProcessEnd::Kind::Signalled;

@@ -2,35 +2,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "mxdiff/platform/KELByteBuffer.h"
 #include "mxdiff/platform/KELDowncastSize.h"
 #include "mxdiff/platform/KELFmDir.h"
 #include "mxdiff/platform/KELThrowable.h"
+#include "mxdiff/platform/MxUtf8.h"
 
 namespace {
 
 // The length of the valid UTF-8 sequence at `index` of a character XML 1.0
 // allows, or 0.
 std::size_t xmlCharacterLength(const char* text, std::size_t length, std::size_t index) {
-  const auto lead = static_cast<unsigned char>(text[index]);
-  const std::size_t sequenceLength = lead >= 0xF8   ? 0
-                                     : lead >= 0xF0 ? 4
-                                     : lead >= 0xE0 ? 3
-                                     : lead >= 0xC0 ? 2
-                                                    : 0;
-  if (sequenceLength == 0 || index + sequenceLength > length) return 0;
-  char32_t codePoint = lead & (0x7F >> sequenceLength);
-  for (std::size_t k = 1; k < sequenceLength; ++k) {
-    const auto next = static_cast<unsigned char>(text[index + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool allowed = codePoint >= smallest[sequenceLength] && codePoint <= 0x10FFFF &&
-                       (codePoint < 0xD800 || codePoint > 0xDFFF) && codePoint != 0xFFFE &&
-                       codePoint != 0xFFFF;
-  return allowed ? sequenceLength : 0;
+  const MxUtf8::Character character = MxUtf8::characterAt(std::string_view(text, length), index);
+  const bool allowed = character.codePoint != 0xFFFE && character.codePoint != 0xFFFF;
+  return allowed ? character.bytes : 0;
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "mxdiff/engines/MxDiffCleansingRuleHolder.h"
+
+MxDiffCleansingRuleHolder::~MxDiffCleansingRuleHolder() = default;
