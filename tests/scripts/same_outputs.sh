@@ -17,7 +17,7 @@ new=$(realpath "$2")
 project=$(realpath "$(dirname "$0")/../..")
 python=${PYTHON:-/usr/bin/python3}
 scratch=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$scratch"' EXIT
+trap 'if [ -n "${KEEP:-}" ]; then echo "outputs kept in $scratch" >&2; else rm -rf "$scratch"; fi' EXIT
 
 # The demo's comparison scripts are links into scripts/compare, two floors above
 # the workspace: the copies keep that shape.
