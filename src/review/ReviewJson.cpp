@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "review/JsonNumber.h"
+
 namespace mxcli {
 namespace {
 
@@ -16,12 +18,12 @@ std::optional<std::string> readOptionalText(const Json& json) {
 }
 std::optional<std::size_t> readOptionalNumber(const Json& json) {
   if (json.is_null()) return std::nullopt;
-  return json.get<std::size_t>();
+  return wholeNumber<std::size_t>(json);
 }
 
 Json placeJson(const TextPlace& place) { return {{"line", place.line}, {"column", place.column}}; }
 TextPlace readPlace(const Json& json) {
-  return {json.at("line").get<std::size_t>(), json.at("column").get<std::size_t>()};
+  return {wholeNumber<std::size_t>(json.at("line")), wholeNumber<std::size_t>(json.at("column"))};
 }
 
 DiffRow::Op readOp(const std::string& name) {
@@ -56,7 +58,7 @@ Json diffJson(const TextDiff& diff, bool normalized) {
 TextDiff readDiff(const Json& json) {
   TextDiff diff;
   diff.unit = json.at("unit").get<std::string>();
-  diff.differences = json.at("differences").get<std::size_t>();
+  diff.differences = wholeNumber<std::size_t>(json.at("differences"));
   for (const Json& row : json.at("rows")) {
     DiffRow read;
     read.op = readOp(row.at("op").get<std::string>());
@@ -68,7 +70,7 @@ TextDiff readDiff(const Json& json) {
     diff.rows.push_back(std::move(read));
   }
   if (!json.at("omitted").is_null()) {
-    diff.omittedDifferences = json["omitted"].at("differences").get<std::size_t>();
+    diff.omittedDifferences = wholeNumber<std::size_t>(json["omitted"].at("differences"));
     diff.omittedWhy = json["omitted"].at("why").get<std::string>();
   }
   diff.key = json.at("key").get<std::string>();
@@ -138,30 +140,31 @@ Review reviewFromJson(const Json& json) {
   if (!json.at("rules").is_null()) {
     for (const Json& rule : json["rules"]) {
       review.rules.push_back({rule.at("rule").get<std::string>(), rule.at("pattern").get<std::string>(),
-                              rule.at("master").at("matches").get<std::size_t>(),
-                              rule.at("master").at("bytes_removed").get<std::int64_t>(),
-                              rule.at("actual").at("matches").get<std::size_t>(),
-                              rule.at("actual").at("bytes_removed").get<std::int64_t>()});
+                              wholeNumber<std::size_t>(rule.at("master").at("matches")),
+                              wholeNumber<std::int64_t>(rule.at("master").at("bytes_removed")),
+                              wholeNumber<std::size_t>(rule.at("actual").at("matches")),
+                              wholeNumber<std::int64_t>(rule.at("actual").at("bytes_removed"))});
     }
   }
   // Results written before figures were reported have none.
   if (json.contains("figures") && !json["figures"].is_null()) {
     for (const Json& figure : json["figures"]) {
-      review.figures.push_back({figure.at("figure").get<std::string>(),
-                                figure.at("master").get<std::string>(),
-                                figure.at("actual").get<std::string>(),
-                                figure.at("tolerance").get<unsigned int>(), figure.at("within").get<bool>()});
+      review.figures.push_back(
+          {figure.at("figure").get<std::string>(), figure.at("master").get<std::string>(),
+           figure.at("actual").get<std::string>(), wholeNumber<unsigned int>(figure.at("tolerance")),
+           figure.at("within").get<bool>()});
     }
   }
   if (!json.at("sizes").is_null()) {
     const Json& sizes = json["sizes"];
-    review.sizes = NormalizedSizes{
-        sizes.at("master_bytes").get<std::size_t>(), sizes.at("master_removed").get<std::size_t>(),
-        sizes.at("actual_bytes").get<std::size_t>(), sizes.at("actual_removed").get<std::size_t>()};
+    review.sizes = NormalizedSizes{wholeNumber<std::size_t>(sizes.at("master_bytes")),
+                                   wholeNumber<std::size_t>(sizes.at("master_removed")),
+                                   wholeNumber<std::size_t>(sizes.at("actual_bytes")),
+                                   wholeNumber<std::size_t>(sizes.at("actual_removed"))};
   }
   for (const Json& count : json.at("rule_matches"))
     review.ruleMatches.push_back({count.at("rule").get<std::string>(), count.at("pattern").get<std::string>(),
-                                  count.at("matches").get<std::uint64_t>()});
+                                  wholeNumber<std::uint64_t>(count.at("matches"))});
   return review;
 }
 
