@@ -98,7 +98,7 @@ class Benchmark {
     std::printf(
         "A comparison of two empty files peaks at %.1f MB: the process with its libraries.\n"
         "added/pair = (peak - that) / pair size; the memory targets count it.\n\n",
-        m_idleKilobytes / 1024.0);
+        static_cast<double>(m_idleKilobytes) / 1024.0);
   }
 
   double addedPerPair(const Measurement& measurement, double pairMb) const {
@@ -177,13 +177,13 @@ class Benchmark {
         const Measurement ours = measureMxdiff(list, master, actual, m_options.repeat);
         const Measurement peer = measurePeer(list, master, actual, peerRepeat);
         const double throughput = pairMb / ours.seconds;
-        const double peakRatio = ours.peakKilobytes / 1024.0 / pairMb;
+        const double peakRatio = static_cast<double>(ours.peakKilobytes) / 1024.0 / pairMb;
         const double addedRatio = addedPerPair(ours, pairMb);
         std::printf("%-5s %8.1f | %12.1f %10.2f %10.2f | ", list, pairMb, throughput, peakRatio, addedRatio);
         if (peer.valid) {
           const double ratio = peer.seconds / ours.seconds;
           std::printf("%12.1f %10.2f | %7.1f | %s\n", pairMb / peer.seconds,
-                      peer.peakKilobytes / 1024.0 / pairMb, ratio,
+                      static_cast<double>(peer.peakKilobytes) / 1024.0 / pairMb, ratio,
                       ours.passed == peer.passed ? (ours.passed ? "both pass" : "both fail") : "DIFFERENT");
           if (std::string(list) == "html" && ratio < 3) missed("HTML at least 3x the peer at " + name);
           if (ours.passed != peer.passed) missed("same outcome as the peer on " + name);
@@ -222,7 +222,7 @@ class Benchmark {
         ours[scale] = measureMxdiff(list, page, page, m_options.repeat);
         peer[scale] = measurePeer(list, page, page, m_options.repeat);
         const double pairMb = 2 * fileMegabytes(page);
-        peakRatio = std::max(peakRatio, ours[scale].peakKilobytes / 1024.0 / pairMb);
+        peakRatio = std::max(peakRatio, static_cast<double>(ours[scale].peakKilobytes) / 1024.0 / pairMb);
         addedRatio = std::max(addedRatio, addedPerPair(ours[scale], pairMb));
       }
       const double growth = ours[1].seconds / ours[0].seconds;

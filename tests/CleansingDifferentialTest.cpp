@@ -141,8 +141,8 @@ TEST_P(EngineCleansing, EqualsPlainReplaceAll) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineCleansing,
                          ::testing::ValuesIn(MxDiffEngineDefinitions::patternLists()),
-                         [](const ::testing::TestParamInfo<NamedPatternIds>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<NamedPatternIds>& list) {
+                           return std::string(list.param.name);
                          });
 
 // Names of the predefined patterns, in enumerator order, for the test names.
@@ -188,7 +188,9 @@ TEST_P(PredefinedPatternApplication, EqualsPlainReplaceAll) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PredefinedPatternApplication,
                          ::testing::Range(0, static_cast<int>(Catalogue::m_numPatternsInArray)),
-                         [](const ::testing::TestParamInfo<int>& info) { return kPatternNames[info.param]; });
+                         [](const ::testing::TestParamInfo<int>& pattern) {
+                           return kPatternNames[pattern.param];
+                         });
 
 // The benchmark's own inputs, made by the generators kept beside the
 // repository, when they are there.

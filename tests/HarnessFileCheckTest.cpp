@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"EqualBlocks", "same bytes", "same bytes", 7,
                  "10 bytes compared.  A total of 0 bytes unequal\n"},
         DumpCase{"NothingToCompare", "", "", 0, "0 bytes compared.  A total of 0 bytes unequal\n"}),
-    [](const ::testing::TestParamInfo<DumpCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DumpCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HarnessByteChecks, DumpShowsTenLinesBelowLevelFourAndAllAtLevelFour) {
   const std::string actual(400, 'a');
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"MissingActual", nullptr, "xyz", "Unable to open actual file\n"},
         FileCase{"MissingExpected", "xyz", nullptr, "Unable to open expected file\n"},
         FileCase{"BothMissing", nullptr, nullptr, "Unable to open actual file\n"}),
-    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 TEST_F(FileCheck, NullNamesAreDifferences) {
   workspace.writeFile("file", "x");

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kFrame + kTitle + kRule + kDescription + kStarted + kFrame},
         BannerCase{"NoDescription", 3, nullptr,
                    kFrame + kTitle + kRule + kNoDescription + kStarted + kFrame}),
-    [](const ::testing::TestParamInfo<BannerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BannerCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HarnessScript, LongDescriptionWidensItsBannerLine) {
   const std::string description(60, 'd');
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"Detailed", 4,
                     kFrame + kFinished + kRule + kTableHeader + kRule + kSampleRows + kRule + kSampleTotals +
                         kFrame}),
-    [](const ::testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SummaryCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HarnessScript, SummaryWithoutTestCasesShowsOtherAndTotalsOnly) {
   const std::string expected =
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ">> Script Error: logCheckWarn() called outside test script\r\n"
                        "checkMemoryWarn() called outside test script\r\n",
                        2}),
-    [](const ::testing::TestParamInfo<WrongStateCall>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WrongStateCall>& row) { return std::string(row.param.name); });
 
 TEST_F(HarnessScript, ScriptErrorsAreCountedButNotWrittenAtLevelZero) {
   harness().startScript(nullptr);

@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, TimerStates,
                                                           {TimerCall::Stop, "Stop Timer:\r\n"},
                                                           {TimerCall::Get, ""},
                                                           {TimerCall::Get, ""}}}),
-                         [](const ::testing::TestParamInfo<TimerScenario>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<TimerScenario>& row) {
+                           return std::string(row.param.name);
                          });
 
 TEST_F(HarnessTimerAndMemory, GetTimerWhileRunningReturnsZero) {
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {MemoryCall::Start, 30, kStartMemory, 0},
                         {MemoryCall::Stop, 35, kStopMemory, 0},
                         {MemoryCall::Get, 0, "Get Memory: 5 bytes have been leaked\r\n", 5}}}),
-    [](const ::testing::TestParamInfo<MemoryScenario>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MemoryScenario>& row) { return std::string(row.param.name); });
 
 TEST_F(HarnessTimerAndMemory, DefaultMemoryReaderMeasuresTheProcess) {
   startScriptWithTest(0);

@@ -96,7 +96,7 @@ TEST_P(HugeFile, TextComparisonRefusesItClearly) {
 INSTANTIATE_TEST_SUITE_P(PastThe32BitLimits, HugeFile,
                          ::testing::Values(HugeSize{"Over2GiB", 2 * kGiB + 1},
                                            HugeSize{"Over4GiB", 4 * kGiB + 1}),
-                         [](const ::testing::TestParamInfo<HugeSize>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<HugeSize>& row) { return row.param.name; });
 
 // An output held in memory has no file to measure: the cleansing refuses a
 // text longer than its 32-bit counts before converting it.

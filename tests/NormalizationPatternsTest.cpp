@@ -99,7 +99,7 @@ TEST_P(PredefinedPattern, RewritesItsContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PredefinedPattern, ::testing::ValuesIn(kPatternCases),
-                         [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PatternCase>& row) { return row.param.name; });
 
 TEST(PredefinedPatterns, EveryRowHasACase) {
   bool covered[Catalogue::m_numPatternsInArray] = {};

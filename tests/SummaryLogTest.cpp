@@ -114,7 +114,7 @@ TEST_P(SummaryEntryPerKind, FileLogWritesOneLineUnlessPlainFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SummaryEntryPerKind, ::testing::ValuesIn(kKindRows),
-                         [](const ::testing::TestParamInfo<KindRow>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<KindRow>& row) { return row.param.name; });
 
 // --- Stream log ------------------------------------------------------------
 

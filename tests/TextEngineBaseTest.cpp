@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       []() -> std::unique_ptr<MxDiffFileEngine> {
                                         return std::make_unique<InMemoryCleansedTextEngine>();
                                       }}),
-    [](const ::testing::TestParamInfo<CleansingEngine>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CleansingEngine>& row) { return std::string(row.param.name); });
 
 // Engines keep pointers to the shared catalogue rules: destroying one engine
 // must not free rules that another live engine still uses.

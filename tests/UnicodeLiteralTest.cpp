@@ -51,7 +51,7 @@ TEST_P(UnicodeLiteralFind, FindsTheFirstAndTheLastOccurrence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnicodeLiteralFind, ::testing::ValuesIn(kFindCases),
-                         [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FindCase>& row) { return row.param.name; });
 
 TEST(UnicodeLiteral, IsAtChecksTheBounds) {
   const MxDiffUnicodeLiteral literal(u"ab");

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HandlerCase{"AuthoredDThroughTargets",
                                   makeHandler<AuthoredDThroughTargetsXmlErrorHandler>},
                       HandlerCase{"LayoutData", makeHandler<DataXmlErrorHandler>}),
-    [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HandlerCase>& row) { return std::string(row.param.name); });
 
 TEST(XmlParseMessages, EachKindOfErrorIsOneFramedBlock) {
   ConsoleCapture console;

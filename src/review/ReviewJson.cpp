@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "review/JsonNumber.h"
 #include "review/JsonText.h"
 
 namespace mxcli {
@@ -21,12 +22,12 @@ std::optional<std::string> readOptionalText(const Json& json) {
 }
 std::optional<std::size_t> readOptionalNumber(const Json& json) {
   if (json.is_null()) return std::nullopt;
-  return json.get<std::size_t>();
+  return wholeNumber<std::size_t>(json);
 }
 
 Json placeJson(const TextPlace& place) { return {{"line", place.line}, {"column", place.column}}; }
 TextPlace readPlace(const Json& json) {
-  return {json.at("line").get<std::size_t>(), json.at("column").get<std::size_t>()};
+  return {wholeNumber<std::size_t>(json.at("line")), wholeNumber<std::size_t>(json.at("column"))};
 }
 
 DiffRow::Op readOp(const std::string& name) {
@@ -68,7 +69,7 @@ Json diffJson(const TextDiff& diff, bool normalized) {
 TextDiff readDiff(const Json& json) {
   TextDiff diff;
   diff.unit = readUnit(json.at("unit").get<std::string>());
-  diff.differences = json.at("differences").get<std::size_t>();
+  diff.differences = wholeNumber<std::size_t>(json.at("differences"));
   for (const Json& row : json.at("rows")) {
     DiffRow read;
     read.op = readOp(row.at("op").get<std::string>());
@@ -80,7 +81,7 @@ TextDiff readDiff(const Json& json) {
     diff.rows.push_back(std::move(read));
   }
   if (!json.at("omitted").is_null()) {
-    diff.omittedDifferences = json["omitted"].at("differences").get<std::size_t>();
+    diff.omittedDifferences = wholeNumber<std::size_t>(json["omitted"].at("differences"));
     diff.omittedWhy = json["omitted"].at("why").get<std::string>();
   }
   diff.key = json.at("key").get<std::string>();
@@ -151,29 +152,30 @@ Review reviewFromJson(const Json& json) {
   if (!json.at("rules").is_null()) {
     for (const Json& rule : json["rules"]) {
       review.rules.push_back({bytesOf(rule.at("rule")), bytesOf(rule.at("pattern")),
-                              rule.at("master").at("matches").get<std::size_t>(),
-                              rule.at("master").at("bytes_removed").get<std::int64_t>(),
-                              rule.at("actual").at("matches").get<std::size_t>(),
-                              rule.at("actual").at("bytes_removed").get<std::int64_t>()});
+                              wholeNumber<std::size_t>(rule.at("master").at("matches")),
+                              wholeNumber<std::int64_t>(rule.at("master").at("bytes_removed")),
+                              wholeNumber<std::size_t>(rule.at("actual").at("matches")),
+                              wholeNumber<std::int64_t>(rule.at("actual").at("bytes_removed"))});
     }
   }
   // Results written before figures were reported have none.
   if (json.contains("figures") && !json["figures"].is_null()) {
     for (const Json& figure : json["figures"]) {
-      review.figures.push_back({bytesOf(figure.at("figure")), bytesOf(figure.at("master")),
-                                bytesOf(figure.at("actual")), figure.at("tolerance").get<unsigned int>(),
-                                figure.at("within").get<bool>()});
+      review.figures.push_back(
+          {bytesOf(figure.at("figure")), bytesOf(figure.at("master")), bytesOf(figure.at("actual")),
+           wholeNumber<unsigned int>(figure.at("tolerance")), figure.at("within").get<bool>()});
     }
   }
   if (!json.at("sizes").is_null()) {
     const Json& sizes = json["sizes"];
-    review.sizes = NormalizedSizes{
-        sizes.at("master_bytes").get<std::size_t>(), sizes.at("master_removed").get<std::size_t>(),
-        sizes.at("actual_bytes").get<std::size_t>(), sizes.at("actual_removed").get<std::size_t>()};
+    review.sizes = NormalizedSizes{wholeNumber<std::size_t>(sizes.at("master_bytes")),
+                                   wholeNumber<std::size_t>(sizes.at("master_removed")),
+                                   wholeNumber<std::size_t>(sizes.at("actual_bytes")),
+                                   wholeNumber<std::size_t>(sizes.at("actual_removed"))};
   }
   for (const Json& count : json.at("rule_matches"))
-    review.ruleMatches.push_back(
-        {bytesOf(count.at("rule")), bytesOf(count.at("pattern")), count.at("matches").get<std::uint64_t>()});
+    review.ruleMatches.push_back({bytesOf(count.at("rule")), bytesOf(count.at("pattern")),
+                                  wholeNumber<std::uint64_t>(count.at("matches"))});
   return review;
 }
 

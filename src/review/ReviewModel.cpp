@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "review/JsonNumber.h"
 #include "review/JsonText.h"
 #include "review/ReviewJson.h"
 
@@ -68,7 +69,7 @@ void addResults(std::vector<TestOutcome>& tests, const Json& results) {
   const std::size_t firstOfDocument = tests.size();
   for (const Json& json : results) {
     const std::string test = bytesOf(json.at("test"));
-    const std::size_t testIndex = json.at("test_index").get<std::size_t>();
+    const std::size_t testIndex = wholeNumber<std::size_t>(json.at("test_index"));
     if (tests.size() == firstOfDocument || tests.back().testIndex != testIndex || tests.back().test != test)
       tests.push_back({test, {}, std::nullopt, testIndex});
     // A test without masters is known by its results: none, or only outputs that no master checks.
@@ -82,17 +83,17 @@ NormalizationWarning readWarning(const Json& json) {
           bytesOf(json.at("format")),
           bytesOf(json.at("master")),
           bytesOf(json.at("actual")),
-          {json.at("master_bytes").get<std::size_t>(), json.at("master_removed").get<std::size_t>(),
-           json.at("actual_bytes").get<std::size_t>(), json.at("actual_removed").get<std::size_t>()}};
+          {wholeNumber<std::size_t>(json.at("master_bytes")), wholeNumber<std::size_t>(json.at("master_removed")),
+           wholeNumber<std::size_t>(json.at("actual_bytes")), wholeNumber<std::size_t>(json.at("actual_removed"))}};
 }
 
 UnreadMaster readUnreadMaster(const Json& json) {
-  return {bytesOf(json.at("test")), json.at("test_index").get<std::size_t>(), bytesOf(json.at("master")),
+  return {bytesOf(json.at("test")), wholeNumber<std::size_t>(json.at("test_index")), bytesOf(json.at("master")),
           texts(json.at("formats"))};
 }
 
 void addCounts(KindCounts& counts, const Json& json) {
-  for (const auto& [kind, count] : json.items()) counts[kindNamed(kind)] += count.get<std::size_t>();
+  for (const auto& [kind, count] : json.items()) counts[kindNamed(kind)] += wholeNumber<std::size_t>(count);
 }
 
 /// Adds the description of the run `run` to `model`; `first` says whether it is the first.
@@ -125,7 +126,7 @@ void addRunTotals(ReviewModel& model, const Json& run) {
     addCounts(model.countsOf(bytesOfJsonSafeText(format)), counts);
   for (const Json& total : run.at("rule_matches")) {
     model.ruleMatches.add(bytesOf(total.at("format")), bytesOf(total.at("rule")),
-                          bytesOf(total.at("pattern")), total.at("matches").get<std::uint64_t>());
+                          bytesOf(total.at("pattern")), wholeNumber<std::uint64_t>(total.at("matches")));
   }
   for (const Json& warning : run.at("normalization_warnings"))
     model.normalizationWarnings.push_back(readWarning(warning));

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 "the master is a symbolic link; change the link or its target by hand",
                                 "../shared/Report.bin"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
 
 /// Runs the built command as a user who cannot read a file of mode 000:
 /// `nobody` when the tests run as root, who reads every file.

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "/usr/bin/python3 -B"},
         OptionRow{"ScriptTimeout", {"--script-timeout", "30"}, scriptTimeout, "30"},
         OptionRow{"LongestScriptTimeout", {"--script-timeout=999999999"}, scriptTimeout, "999999999"}),
-    [](const testing::TestParamInfo<OptionRow>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<OptionRow>& row) { return row.param.name; });
 
 TEST(CliCommandLine, TestsMayFollowOptionsAndDoubleDash) {
   const CommandLine line = CommandLine::parse({"verify", "a.spec", "--accept", "b", "--", "--odd", "-f"});

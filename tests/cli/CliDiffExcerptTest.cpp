@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExcerptRow{"DifferenceAfterNul", "a\0b 1"s, "a\0b 2"s, 40, "a\\x00b 1", "a\\x00b 2", 7, 4},
         ExcerptRow{"DifferenceAtNul", "a\0"s, "a\x01"s, 40, "a\\x00", "a\\x01", 1, 1},
         ExcerptRow{"NulAfterDifference", "a1\0x"s, "a2\0y"s, 40, "a1\\x00x", "a2\\x00y", 1, 1}),
-    [](const testing::TestParamInfo<ExcerptRow>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ExcerptRow>& row) { return row.param.name; });
 
 /// The excerpt the command keeps of a normalized failure with texts `master` and `actual` (null for none).
 DiffExcerpt excerptOfResult(const char* master, const char* actual) {

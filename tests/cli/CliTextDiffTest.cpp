@@ -160,7 +160,7 @@ TEST(TextDiff, RowsAccountForEveryLineOfBothTexts) {
     const int lines = static_cast<int>(random() % 40);
     for (int line = 0; line < lines; ++line) {
       const std::string text = pieces[random() % 6] + std::to_string(line % 7);
-      const unsigned fate = random() % 10;
+      const auto fate = random() % 10;
       if (fate != 0) master += text + "\n";
       if (fate != 1) actual += (fate == 2 ? text + "x" : fate == 3 ? "y" + text : text) + "\n";
     }

@@ -33,7 +33,8 @@ void handle(int signal, const struct sigaction& action, struct sigaction& previo
 StopSignals::StopSignals() {
   KELStopRequest::prepare();
   // Restarted system calls: the library's reads and waits need not expect EINTR.
-  const struct sigaction stop = handling(requestStop, SA_RESTART | SA_RESETHAND);
+  // SA_RESETHAND is the sign bit of the int that sa_flags is.
+  const struct sigaction stop = handling(requestStop, static_cast<int>(SA_RESTART | SA_RESETHAND));
   handle(SIGINT, stop, m_previousInterrupt);
   handle(SIGTERM, stop, m_previousTerminate);
   handle(SIGPIPE, handling(ignoreSignal, SA_RESTART), m_previousPipe);

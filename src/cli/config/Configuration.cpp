@@ -37,11 +37,11 @@ bool Configuration::selectsFormatsPerTest() const {
 }
 
 const std::vector<std::string>* Configuration::formatsOf(const std::string& test) const {
-  const std::vector<std::string>* formats = nullptr;
+  const std::vector<std::string>* selected = nullptr;
   for (const TestSetting& setting : tests) {
-    if (setting.formats && MxGlob::matches(setting.pattern, test)) formats = &*setting.formats;
+    if (setting.formats && MxGlob::matches(setting.pattern, test)) selected = &*setting.formats;
   }
-  return formats;
+  return selected;
 }
 
 bool Configuration::ignores(const std::string& test, const std::string& master) const {

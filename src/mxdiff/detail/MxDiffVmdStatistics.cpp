@@ -84,9 +84,9 @@ std::string MxDiffVmdStatistics::problemOfLine(unsigned int lineNumber, std::str
     case 5: {
       if (!startsWith(line, kPagingLabel)) return expected(kPagingLabel);
       if (!terminated) return std::string(kUnterminated);
-      const std::size_t pageOuts = line.find(kPageOutsLabel);
-      if (pageOuts == std::string_view::npos) return expected(kPageOutsLabel) + " in the paging statistics";
-      return readUnsigned(line.substr(pageOuts + kPageOutsLabel.size()), kPageOutsName, this->pageOuts);
+      const std::size_t label = line.find(kPageOutsLabel);
+      if (label == std::string_view::npos) return expected(kPageOutsLabel) + " in the paging statistics";
+      return readUnsigned(line.substr(label + kPageOutsLabel.size()), kPageOutsName, pageOuts);
     }
     default:
       if (!startsWith(line, kReferencedObjectsLabel)) return {};
