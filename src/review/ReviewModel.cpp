@@ -79,17 +79,19 @@ void addResults(std::vector<TestOutcome>& tests, const Json& results) {
 }
 
 NormalizationWarning readWarning(const Json& json) {
-  return {bytesOf(json.at("test")),
-          bytesOf(json.at("format")),
-          bytesOf(json.at("master")),
-          bytesOf(json.at("actual")),
-          {wholeNumber<std::size_t>(json.at("master_bytes")), wholeNumber<std::size_t>(json.at("master_removed")),
-           wholeNumber<std::size_t>(json.at("actual_bytes")), wholeNumber<std::size_t>(json.at("actual_removed"))}};
+  return {
+      bytesOf(json.at("test")),
+      bytesOf(json.at("format")),
+      bytesOf(json.at("master")),
+      bytesOf(json.at("actual")),
+      {wholeNumber<std::size_t>(json.at("master_bytes")), wholeNumber<std::size_t>(json.at("master_removed")),
+       wholeNumber<std::size_t>(json.at("actual_bytes")),
+       wholeNumber<std::size_t>(json.at("actual_removed"))}};
 }
 
 UnreadMaster readUnreadMaster(const Json& json) {
-  return {bytesOf(json.at("test")), wholeNumber<std::size_t>(json.at("test_index")), bytesOf(json.at("master")),
-          texts(json.at("formats"))};
+  return {bytesOf(json.at("test")), wholeNumber<std::size_t>(json.at("test_index")),
+          bytesOf(json.at("master")), texts(json.at("formats"))};
 }
 
 void addCounts(KindCounts& counts, const Json& json) {
