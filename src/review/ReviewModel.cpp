@@ -121,6 +121,11 @@ void addRun(ReviewModel& model, const Json& run, bool first) {
   }
 }
 
+/// The count `run` gives under `key`, 0 when a run of an older mxdiff leaves it out.
+std::size_t countIfGiven(const Json& run, const char* key) {
+  return run.contains(key) ? wholeNumber<std::size_t>(run.at(key)) : 0;
+}
+
 /// Adds the counts, rule matches, warnings and unread masters of the run `run` to `model`.
 void addRunTotals(ReviewModel& model, const Json& run) {
   addCounts(model.countsByKind, run.at("counts").at("by_kind"));
@@ -134,15 +139,15 @@ void addRunTotals(ReviewModel& model, const Json& run) {
     model.normalizationWarnings.push_back(readWarning(warning));
   for (const Json& master : run.value("unread_masters", Json::array()))
     model.unread.masters.push_back(readUnreadMaster(master));
-  model.unread.ofFormatsLeftOut += run.value("masters_of_formats_left_out", std::size_t{0});
-  model.unread.otherFiles += run.value("other_files_in_masters_folders", std::size_t{0});
+  model.unread.ofFormatsLeftOut += countIfGiven(run, "masters_of_formats_left_out");
+  model.unread.otherFiles += countIfGiven(run, "other_files_in_masters_folders");
 }
 
 /// Adds one document to `model`; `first` says whether it is the first.
 void addDocument(ReviewModel& model, const Json& document, bool first) {
   if (!document.is_object() || document.value("format", Json()) != kDocumentFormat)
     throw std::invalid_argument("it is not an mxdiff-results document");
-  if (document.at("version").get<int>() != 1)
+  if (wholeNumber<int>(document.at("version")) != 1)
     throw std::invalid_argument("its version " + document["version"].dump() + " is not 1");
   const Json& run = document.at("run");
   addRun(model, run, first);

@@ -107,6 +107,13 @@ TEST(CliReviewModel, ShardsOfTheDemoMergeIntoTheWholeRun) {
   EXPECT_EQ(merged.acceptCommand, whole.acceptCommand);
 }
 
+/// `document` with the run's `field` set to `value`.
+std::string withRunField(const std::string& document, const char* field, const nlohmann::json& value) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(document);
+  json.at("run")[field] = value;
+  return json.dump();
+}
+
 TEST(CliReviewModel, RefusesResultsThatCannotBeMergedNamingTheFile) {
   const std::string shard1 = resultsOf({}, {1, 2});
   const std::string shard2 = resultsOf({}, {2, 2});
@@ -128,6 +135,13 @@ TEST(CliReviewModel, RefusesResultsThatCannotBeMergedNamingTheFile) {
        {{"g.json", shard1}, {"h.json", shard2}, {"i.json", shard1}},
        "'i.json': its shard 1/2"},
       {"a whole run and a shard", {{"j.json", resultsOf({})}, {"k.json", shard2}}, "holds a whole run"},
+      {"a version that is no whole number",
+       {{"l.json", R"({"format": "mxdiff-results", "version": 1e300})"}},
+       "'l.json': [json.exception.type_error"},
+      {"a negative count", {{"m.json", withRunField(shard1, "masters_of_formats_left_out", -1)}}, "'m.json'"},
+      {"a fraction for a count",
+       {{"n.json", withRunField(shard1, "other_files_in_masters_folders", 1e30)}},
+       "'n.json'"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
