@@ -26,7 +26,7 @@ void writeFileAtomically(const std::string& path, const std::string& contents) {
   if (failure != 0) throw systemError(failure, "cannot write " + path);
 }
 
-std::string readRegularFile(const std::string& path) {
+std::string readRegularFile(const std::string& path, std::uint64_t maxBytes) {
   const KELFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     const int error = errno;
@@ -38,6 +38,10 @@ std::string readRegularFile(const std::string& path) {
   struct stat status {};
   int failure = fstat(file.get(), &status) != 0 ? errno : 0;
   if (failure == 0 && !S_ISREG(status.st_mode)) throw NotARegularFile(path + " is not a regular file");
+  const auto tooLarge = [&] {
+    return FileTooLarge(path + " holds more than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (failure == 0 && static_cast<std::uint64_t>(status.st_size) > maxBytes) throw tooLarge();
   std::string contents;
   if (failure == 0) contents.reserve(static_cast<std::size_t>(status.st_size));
   std::array<char, 65536> buffer;
@@ -46,6 +50,8 @@ std::string readRegularFile(const std::string& path) {
     if (count == 0) break;
     if (count > 0) {
       contents.append(buffer.data(), static_cast<std::size_t>(count));
+      // A file that grows while it is read, or one whose size the file system does not report.
+      if (contents.size() > maxBytes) throw tooLarge();
     } else if (errno != EINTR) {
       failure = errno;
     }

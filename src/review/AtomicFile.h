@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -12,12 +14,21 @@ class NotARegularFile : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Raised for a file that is not read because it holds more bytes than the
+/// reader allowed; what() names the file.
+class FileTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// The whole contents of the regular file `path`. A symbolic link is not
 /// followed and a FIFO or device is not waited on: both throw NotARegularFile.
 /// The bytes come from the one descriptor that was checked, so a file swapped
 /// for a link in between is never read. Throws std::system_error naming the
-/// path when it cannot be opened or read.
-std::string readRegularFile(const std::string& path);
+/// path when it cannot be opened or read. A file that holds more than
+/// `maxBytes` throws FileTooLarge, without being read much further.
+std::string readRegularFile(const std::string& path,
+                            std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 /// Writes `contents` to `path` so that no reader, and no interrupted run, ever
 /// sees a partial file: the bytes go to a new file beside `path`, are flushed

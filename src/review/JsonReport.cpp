@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "review/JsonText.h"
+#include "review/PendingAcceptJson.h"
 #include "review/ReviewJson.h"
 
 namespace mxcli {
@@ -39,19 +40,22 @@ Json countsJson(const ReviewModel& model) {
 
 Json resultJson(const TestOutcome& test, const ResultRecord& result) {
   const Json review = failureJson(result.review);
-  return {{"test", jsonSafeText(test.test)},
-          {"format", result.kind == ResultKind::NoMasters ? Json() : Json(jsonSafeText(result.format))},
-          {"kind", nameOf(result.kind)},
-          {"master", textOrNull(result.master)},
-          {"actual", textOrNull(result.actual)},
-          {"reason", textOrNull(result.why())},
-          {"detail", textOrNull(result.errorDetail)},
-          {"position", result.excerpt ? Json(result.excerpt->position) : Json()},
-          {"test_index", test.testIndex},
-          {"first_difference", review["first_difference"]},
-          {"diff", review["diff"]},
-          {"rules", review["rules"]},
-          {"figures", review["figures"]}};
+  Json json = {{"test", jsonSafeText(test.test)},
+               {"format", result.kind == ResultKind::NoMasters ? Json() : Json(jsonSafeText(result.format))},
+               {"kind", nameOf(result.kind)},
+               {"master", textOrNull(result.master)},
+               {"actual", textOrNull(result.actual)},
+               {"reason", textOrNull(result.why())},
+               {"detail", textOrNull(result.errorDetail)},
+               {"position", result.excerpt ? Json(result.excerpt->position) : Json()},
+               {"test_index", test.testIndex},
+               {"first_difference", review["first_difference"]},
+               {"diff", review["diff"]},
+               {"rules", review["rules"]},
+               {"figures", review["figures"]}};
+  // Only a run that kept what an accept needs says so: other documents stay as they were.
+  if (result.pending) json["accept"] = toJson(*result.pending);
+  return json;
 }
 
 Json resultsJson(const std::vector<TestOutcome>& tests) {

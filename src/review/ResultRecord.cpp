@@ -71,9 +71,9 @@ const std::vector<ResultKind>& everyResultKind() {
 }
 
 bool ResultRecord::operator==(const ResultRecord& other) const {
-  return std::tie(format, kind, master, actual, reason, errorMessage, errorDetail, review) ==
+  return std::tie(format, kind, master, actual, reason, errorMessage, errorDetail, review, pending) ==
          std::tie(other.format, other.kind, other.master, other.actual, other.reason, other.errorMessage,
-                  other.errorDetail, other.review);
+                  other.errorDetail, other.review, other.pending);
 }
 
 bool TestOutcome::operator==(const TestOutcome& other) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "review/DiffExcerpt.h"
+#include "review/PendingAccept.h"
 #include "review/Review.h"
 
 namespace mxcli {
@@ -61,6 +62,9 @@ struct ResultRecord {
   std::string parseMessages;
   /// What a review of the result shows beyond the above; often empty.
   Review review;
+  /// For a result that --accept would take, in a run with an HTML report:
+  /// what accepting it later from the report needs. None otherwise.
+  std::optional<PendingAccept> pending;
   /// How long the comparison took: from the start of its format, or from the
   /// format's previous result, to this result.
   double seconds = 0;

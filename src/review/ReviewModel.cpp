@@ -6,6 +6,7 @@
 
 #include "review/JsonNumber.h"
 #include "review/JsonText.h"
+#include "review/PendingAcceptJson.h"
 #include "review/ReviewJson.h"
 
 namespace mxcli {
@@ -61,6 +62,8 @@ ResultRecord readResult(const Json& json, ResultKind kind) {
                                   {"figures", json.contains("figures") ? json["figures"] : Json()},
                                   {"sizes", nullptr},
                                   {"rule_matches", Json::array()}});
+  if (json.contains("accept") && !json["accept"].is_null())
+    result.pending = pendingAcceptFromJson(json["accept"]);
   return result;
 }
 

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "cli/base/StartupError.h"
 #include "mxdiff/engines/MxDiffScriptFileEngine.h"
 
@@ -93,6 +97,28 @@ void setScriptTimeout(VerifyOptions& options, const std::string& value) {
                      "'");
 }
 
+/// A size in bytes: digits, and K, M, G or T for KiB, MiB, GiB or TiB.
+void setPendingLimit(VerifyOptions& options, const std::string& value) {
+  static constexpr char kUnits[] = "KMGT";
+  std::string digits = value;
+  unsigned shift = 0;
+  if (!digits.empty()) {
+    const char* unit = std::strchr(kUnits, digits.back());
+    if (unit && *unit != '\0') {
+      shift = 10 * static_cast<unsigned>(unit - kUnits + 1);
+      digits.pop_back();
+    }
+  }
+  const bool valid = !digits.empty() && digits.size() <= 9 &&
+                     digits.find_first_not_of("0123456789") == std::string::npos &&
+                     std::stoull(digits) <= (std::numeric_limits<std::uint64_t>::max() >> shift);
+  if (!valid)
+    throw usageError(
+        "--pending-limit needs a size in bytes, with K, M, G or T for KiB, MiB, GiB or TiB (512M), not '" +
+        value + "'");
+  options.pendingLimit = std::stoull(digits) << shift;
+}
+
 /// The policy that `value` of `option` names.
 NewOutputPolicy policyOf(const char* option, const std::string& value) {
   const std::optional<NewOutputPolicy> policy = newOutputPolicyNamed(value);
@@ -142,6 +168,7 @@ const OptionSpec kVerifyOptions[] = {
      [](VerifyOptions& o, const std::string& v) { o.jsonPath = v; }},
     {"report", 0, true, false, InAcceptCommand::Dropped,
      [](VerifyOptions& o, const std::string& v) { o.reportPath = v; }},
+    {"pending-limit", 0, true, false, InAcceptCommand::Dropped, setPendingLimit},
     {"normalized", 0, false, false, InAcceptCommand::Dropped,
      [](VerifyOptions& o, const std::string&) { o.writeNormalized = true; }},
     {"accept", 0, false, false, InAcceptCommand::Dropped,
@@ -237,6 +264,7 @@ CommandLine::Command parseVerify(const std::vector<std::string>& arguments, std:
   // Without --accept these would select or preview nothing: say so rather than let the run look done.
   if (!options.accept && !options.acceptOnly.empty()) throw usageError("--accept-only needs --accept");
   if (!options.accept && options.dryRun) throw usageError("--dry-run needs --accept");
+  if (options.pendingLimit && options.reportPath.empty()) throw usageError("--pending-limit needs --report");
   return CommandLine::Command::Verify;
 }
 
@@ -264,6 +292,57 @@ CommandLine::Command parseReport(const std::vector<std::string>& arguments, Repo
   return CommandLine::Command::Report;
 }
 
+/// The value of the option at `index`, attached after "=" or the next argument.
+std::string valueOf(const std::vector<std::string>& arguments, std::size_t& index, const std::string& name) {
+  const std::string& argument = arguments[index];
+  if (argument.size() > name.size() && argument[name.size()] == '=') return argument.substr(name.size() + 1);
+  if (name.size() == 2 && argument.size() > 2) return argument.substr(2);  // -CDIR
+  if (index + 1 >= arguments.size()) throw usageError("option '" + name + "' needs a value");
+  if (arguments[index + 1].empty()) throw usageError("option '" + name + "' needs a non-empty value");
+  return arguments[++index];
+}
+
+/// Whether `argument` is the option `name`, alone or with its value attached.
+bool isOption(const std::string& argument, const std::string& name) {
+  return argument.compare(0, name.size(), name) == 0 &&
+         (argument.size() == name.size() || argument[name.size()] == '=' || name.size() == 2);
+}
+
+/// Reads the source, options and run folder of `mxdiff accept` from `arguments` after the command.
+CommandLine::Command parseAccept(const std::vector<std::string>& arguments, CommandLine& line) {
+  std::vector<std::string> operands;
+  bool onlyOperands = false;
+  for (std::size_t index = 1; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (onlyOperands || argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);
+    } else if (argument == "--") {
+      onlyOperands = true;
+    } else if (isHelp(argument)) {
+      return CommandLine::Command::Help;
+    } else if (argument == "--version") {
+      return CommandLine::Command::Version;
+    } else if (argument == "--dry-run") {
+      line.accept.dryRun = true;
+    } else if (isOption(argument, "--only")) {
+      line.accept.only.push_back(valueOf(arguments, index, "--only"));
+    } else if (isOption(argument, "-C") || isOption(argument, "--directory")) {
+      line.verify.workingDirectory = valueOf(arguments, index, argument[1] == 'C' ? "-C" : "--directory");
+    } else if (isOption(argument, "--config")) {
+      line.verify.configPath = valueOf(arguments, index, "--config");
+    } else {
+      throw usageError("unknown option '" + argument.substr(0, argument.find('=')) + "' of accept");
+    }
+  }
+  if (operands.size() != 1 || operands.front().empty())
+    throw usageError("accept needs one report folder or JSON results file");
+  const auto empty = [](const std::string& text) { return text.empty(); };
+  if (std::any_of(line.accept.only.begin(), line.accept.only.end(), empty))
+    throw usageError("option '--only' needs a non-empty value");
+  line.accept.source = operands.front();
+  return CommandLine::Command::Accept;
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const VerifyOptions& defaults) {
@@ -285,6 +364,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
     line.command = parseVerify(arguments, 1, line.verify);
   } else if (first == "report") {
     line.command = parseReport(arguments, line.report);
+  } else if (first == "accept") {
+    line.command = parseAccept(arguments, line);
   } else if (first[0] == '-') {
     throw usageError("unknown option '" + first +
                      "' (options follow the command: mxdiff verify [options] TEST...)");

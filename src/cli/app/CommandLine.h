@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct VerifyOptions {
   std::string junitPath;    ///< --junit; empty: none
   std::string jsonPath;     ///< --json; empty: none
   std::string reportPath;   ///< --report: folder of the HTML report; empty: none
+  /// --pending-limit: most bytes of actual outputs the HTML report's folder keeps for a later accept
+  std::optional<std::uint64_t> pendingLimit;
   bool writeNormalized = false;
   bool accept = false;
   /// --accept-only patterns; empty: accept every failing master
@@ -50,13 +53,21 @@ struct ReportOptions {
   std::vector<std::string> results;  ///< JSON results of one run or of the shards of one suite
 };
 
+/// What `mxdiff accept` was asked to do; -C and --config are in VerifyOptions.
+struct AcceptOptions {
+  std::string source;             ///< a report folder, or a JSON results file
+  std::vector<std::string> only;  ///< --only patterns; empty: every failing master
+  bool dryRun = false;            ///< --dry-run
+};
+
 /// A parsed command line.
 struct CommandLine {
-  enum class Command { Help, Version, Formats, Rules, Config, Verify, Report };
+  enum class Command { Help, Version, Formats, Rules, Config, Verify, Report, Accept };
 
   Command command = Command::Help;
   VerifyOptions verify;
   ReportOptions report;
+  AcceptOptions accept;
 
   /// Parses the arguments after the program name. Throws a usage StartupError
   /// for an unknown command or option, a missing or empty value, an option

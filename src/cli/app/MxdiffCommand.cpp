@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/app/AcceptCommand.h"
 #include "cli/app/CommandLine.h"
 #include "cli/app/ConfigCommand.h"
 #include "cli/app/FormatsCommand.h"
@@ -47,6 +48,8 @@ int runCommand(const std::vector<std::string>& arguments, const FormatCatalogue&
         return listFormats(catalogue, console.out);
       case CommandLine::Command::Report:
         break;  // answered above, without the configuration
+      case CommandLine::Command::Accept:
+        return acceptSavedRun(first, catalogue, console);
       case CommandLine::Command::Rules:
         listRules(catalogue, console.out);
         return kAllPassed;

@@ -304,6 +304,7 @@ int verify(const std::vector<std::string>& arguments, const VerifyOptions& optio
   const auto reports = std::make_unique<RunReports>(
       std::move(reportTargets), options.newOutputs,
       describeRun(arguments, options, plan.formatNames, workingDirectory.saved()));
+  reports->keepPendingOutputs(options.pendingLimit.value_or(PendingOutputs::kDefaultLimit));
   // A normalized text that could not be written is an error of its test and format.
   if (MxDiffLogNormalized* normalized = engines.normalized.get())
     run.addListener(normalized, [normalized] { return normalized->takeFailures(); });

@@ -72,6 +72,22 @@ std::optional<std::string> htmlFolderOf(const std::string& folder) {
   return fs::absolute(folder).lexically_normal().string();
 }
 
+/// Writes the results beside the HTML report in `folder`, for a later accept
+/// or review. False when it could not, after saying so on `err`.
+bool writeSavedResults(const std::string& folder, const ReviewModel& model, std::ostream& err) {
+  const std::string path = (fs::path(folder) / PendingOutputs::kResultsFile).string();
+  try {
+    std::error_code ignored;  // a folder that cannot be made fails the write, which says why
+    fs::create_directories(folder, ignored);
+    writeFileAtomically(path, JsonReport(model).document());
+    return true;
+  } catch (const std::system_error& error) {
+    err << "mxdiff: cannot write the JSON report '" << path << "': " << error.code().message() << '\n'
+        << std::flush;
+    return false;
+  }
+}
+
 /// Renders the HTML report of `model` into `folder`. False when it could not, after saying so on `err`.
 bool writeHtml(const std::string& folder, const ReviewModel& model, std::ostream& err) {
   try {
@@ -116,6 +132,10 @@ RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescripti
 
 RunReports::~RunReports() = default;
 
+void RunReports::keepPendingOutputs(std::uint64_t limit) {
+  if (m_targets.htmlFolder) m_pending.emplace(*m_targets.htmlFolder, limit);
+}
+
 void RunReports::listenTo(SuiteRun& run) {
   if (!m_summary) return;
   run.addListener(m_summary.get());
@@ -127,7 +147,10 @@ void RunReports::add(const TestOutcome& outcome) {
     for (const ResultRecord& result : outcome.results) replayResult(result, *m_summary);
   }
   if (m_targets.junit) m_junit.add(outcome);
-  if (m_targets.json || m_targets.htmlFolder) m_model.add(outcome);
+  if (!m_targets.json && !m_targets.htmlFolder) return;
+  const std::optional<TestOutcome> pending =
+      m_pending ? m_pending->withPendingOutputs(outcome) : std::nullopt;
+  m_model.add(pending ? *pending : outcome);
 }
 
 void RunReports::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
@@ -158,6 +181,7 @@ bool RunReports::finish(std::ostream& err) {
   const ReviewModel& model = m_model.model();
   if (m_targets.json)
     written = writeWhole(*m_targets.json, "JSON report", JsonReport(model).document(), err) && written;
+  if (m_pending) written = writeSavedResults(*m_targets.htmlFolder, model, err) && written;
   if (m_targets.htmlFolder) written = writeHtml(*m_targets.htmlFolder, model, err) && written;
   return written;
 }

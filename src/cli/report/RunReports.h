@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/accept/PendingOutputs.h"
 #include "cli/report/JUnitReport.h"
 #include "cli/report/ReportTarget.h"
 #include "review/ResultRecord.h"
@@ -50,6 +51,11 @@ class RunReports {
   RunReports(const RunReports&) = delete;
   RunReports& operator=(const RunReports&) = delete;
 
+  /// Keeps, beside the HTML report, what accepting the run's failures later
+  /// needs, its copies of actual outputs up to `limit` bytes (see
+  /// PendingOutputs); the folder then holds the JSON report too, as
+  /// results.json. Does nothing without an HTML report.
+  void keepPendingOutputs(std::uint64_t limit);
   /// The summary hears each result of `run` as it is compared (the run
   /// verifies in this process). Otherwise add() hands the results of each
   /// outcome on to it.
@@ -76,6 +82,7 @@ class RunReports {
   bool m_summaryFailureShown = false;
   JUnitReport m_junit;
   ReviewModelBuilder m_model;  // what the JSON and HTML reports show
+  std::optional<PendingOutputs> m_pending;
 };
 
 }  // namespace mxcli
