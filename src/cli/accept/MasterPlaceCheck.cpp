@@ -74,8 +74,9 @@ std::string MasterPlaceCheck::refusalForName(const std::string& master, const st
   auto built = m_engines.find(row->name);
   if (built == m_engines.end()) built = m_engines.emplace(row->name, row->makeEngine(EngineSettings())).first;
   const MxDiffFileEngine* engine = built->second.fileEngine;
-  if (!engine) return "its format " + row->name + " reads no master files";
-  const std::string pattern = engine->getReportLayout(test).getNamePattern();
+  // An engine that does not say its pattern reads masters named after the report, as every engine does.
+  const std::string pattern =
+      engine ? engine->getReportLayout(test).getNamePattern() : fs::path(test).stem().string() + "*";
   if (!MxGlob::matches(pattern, fs::path(master).filename().string()))
     return "its name does not match " + pattern + ", the " + row->name + " masters of " + test;
   return {};

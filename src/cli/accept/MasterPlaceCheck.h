@@ -14,7 +14,8 @@ namespace mxcli {
 /// the run's suite folders, with no "." or ".." after it, in the `Masters`
 /// folder (or one below it) beside its test file, which exists; its name
 /// must be one that the engine of its format, a format known in the run
-/// folder, reads for that test; and no part of it below the run folder's
+/// folder, reads for that test (or, for an engine that does not say, begin
+/// with the report's name); and no part of it below the run folder's
 /// own ancestors may be a symbolic link.
 class MasterPlaceCheck {
  public:
