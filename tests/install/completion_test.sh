@@ -28,7 +28,10 @@ expect() {
   fi
 }
 
-expect "mxdiff " "--help --version config formats help report rules verify"
+expect "mxdiff " "--help --version accept config formats help report rules verify"
+expect "mxdiff a" "accept"
+expect "mxdiff accept --" "--config --directory --dry-run --help --only --version"
+expect "mxdiff verify --pend" "--pending-limit"
 expect "mxdiff r" "report rules"
 expect "mxdiff co" "config"
 expect "mxdiff ver" "verify"

@@ -5,6 +5,8 @@ namespace mxcli {
 const char* helpText() {
   return R"(Usage: mxdiff verify [options] TEST...
        mxdiff report FOLDER RESULTS.json...
+       mxdiff accept REPORT_DIR|RESULTS.json [--only PATTERN]... [--dry-run]
+                     [-C DIR] [--config FILE]
        mxdiff formats | rules | config [-C DIR] [--config FILE]
        mxdiff --help | --version
 
@@ -21,6 +23,13 @@ and all else: share/doc/mxdiff/README.md below the installation prefix
 (/usr/share/doc/mxdiff/README.md from the Debian package).
 mxdiff report writes the HTML report of the JSON results of a run (--json),
 or of the shards of one suite merged, into FOLDER/index.html.
+mxdiff accept replaces the masters of a saved run's failures with the actual
+outputs that its --report folder kept (or, given its results.json alone, the
+actual outputs at their recorded paths), without comparing again, in the run
+folder (-C DIR, else the current one): only masters below the run's test
+folders, only while master and output still have the bytes the run compared.
+--only PATTERN accepts only the masters whose path matches PATTERN ("*" is
+the only wildcard; may be repeated); --dry-run lists and changes nothing.
 
 Options of verify:
   -C, --directory DIR   run as if started in DIR, as git -C does: every
@@ -53,7 +62,14 @@ Options of verify:
                         document, for programs that review a run
       --report DIR      write the HTML report of the run, for review in a
                         browser, into DIR/index.html and files beside it;
-                        the JUnit report links each failure to it
+                        the JUnit report links each failure to it; the
+                        folder keeps results.json and, in pending/, a copy of
+                        each actual output that --accept would take, for
+                        mxdiff accept
+      --pending-limit SIZE
+                        with --report, keep copies of at most SIZE bytes in
+                        all (K, M, G, T for KiB...; default: 1G); results
+                        past it say they were not kept
       --normalized      write the normalized master and actual texts of each
                         failure after normalization beside the actual output,
                         as <actual>.normalized_master and .normalized_actual
