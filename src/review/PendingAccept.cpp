@@ -20,7 +20,7 @@ std::string bytesOf(const Json& json) {
 
 /// A hash as read, checked: a hash that holds anything else could not be compared with ours.
 std::string hashOf(const Json& json) {
-  const std::string hash = json.is_null() ? std::string() : json.get<std::string>();
+  std::string hash = json.is_null() ? std::string() : json.get<std::string>();
   if (!hash.empty() && (hash.size() != 64 || hash.find_first_not_of("0123456789abcdef") != std::string::npos))
     throw std::invalid_argument("a SHA-256 of 64 lower-case hexadecimal digits was expected, not '" + hash +
                                 "'");

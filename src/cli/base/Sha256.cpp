@@ -14,7 +14,7 @@ std::string sha256Hex(std::string_view bytes) {
     throw std::runtime_error("SHA-256 could not be computed");
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
-  hex.reserve(2 * size);
+  hex.reserve(std::size_t{2} * size);
   for (unsigned int index = 0; index < size; ++index) {
     hex += kDigits[digest[index] >> 4];
     hex += kDigits[digest[index] & 0xF];
