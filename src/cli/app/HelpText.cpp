@@ -5,8 +5,7 @@ namespace mxcli {
 const char* helpText() {
   return R"(Usage: mxdiff verify [options] TEST...
        mxdiff report FOLDER RESULTS.json...
-       mxdiff accept REPORT_DIR|RESULTS.json [--only PATTERN]... [--dry-run]
-                     [-C DIR] [--config FILE]
+       mxdiff accept [options] REPORT_DIR|RESULTS.json
        mxdiff formats | rules | config [-C DIR] [--config FILE]
        mxdiff --help | --version
 
@@ -26,8 +25,9 @@ or of the shards of one suite merged, into FOLDER/index.html.
 mxdiff accept replaces the masters of a saved run's failures with the actual
 outputs that its --report folder kept (or, given its results.json alone, the
 actual outputs at their recorded paths), without comparing again, in the run
-folder (-C DIR, else the current one): only masters below the run's test
-folders, only while master and output still have the bytes the run compared.
+folder (-C DIR, else the current one; --config FILE as for verify): only
+masters below the run's test folders, only while master and output still
+have the bytes the run compared.
 --only PATTERN accepts only the masters whose path matches PATTERN ("*" is
 the only wildcard; may be repeated); --dry-run lists and changes nothing.
 
