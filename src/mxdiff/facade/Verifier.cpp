@@ -112,6 +112,7 @@ facade::BuiltEngine& Verifier::Impl::engineOf(const facade::FormatRow& row) {
 std::vector<FormatMasters> Verifier::Impl::mastersOf(const std::string& test,
                                                      const std::vector<std::string>& formats) {
   std::vector<FormatMasters> found;
+  found.reserve(formats.size());
   for (const std::string& name : formats) found.push_back({&rowNamed(name), nullptr, {}, {}});
   for (FormatMasters& format : found) {
     format.engine = engineOf(*format.row).engine.get();
