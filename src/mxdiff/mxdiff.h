@@ -59,6 +59,7 @@
 
 // Comparison core
 #include "mxdiff/compare/MxDiffByteComparison.h"
+#include "mxdiff/compare/MxDiffFirstDifference.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/compare/MxDiffLib.h"
 #include "mxdiff/compare/MxDiffNormalizationPattern.h"
@@ -66,6 +67,7 @@
 #include "mxdiff/compare/MxDiffNormalizationPatternsHolder.h"
 #include "mxdiff/compare/MxDiffNormalizationRecorder.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
+#include "mxdiff/compare/MxDiffUserRule.h"
 #include "mxdiff/compare/MxDiffVmdFigures.h"
 #include "mxdiff/compare/MxDiffVmdTolerances.h"
 
@@ -135,3 +137,7 @@
 #include "mxdiff/harness/HarnessTimeGuard.h"
 #include "mxdiff/harness/VOLTestCase.h"
 #include "mxdiff/harness/VOLTestHarness.h"
+
+// Verifying outputs in a few calls
+#include "mxdiff/listener.h"
+#include "mxdiff/verify.h"

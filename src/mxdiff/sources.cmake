@@ -4,6 +4,7 @@
 # Installed, and reachable from the umbrella header mxdiff.h.
 set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffByteComparison.h
+  compare/MxDiffFirstDifference.h
   compare/MxDiffFloatComparison.h
   compare/MxDiffLib.h
   compare/MxDiffNormalizationPattern.h
@@ -11,6 +12,7 @@ set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffNormalizationPatternsHolder.h
   compare/MxDiffNormalizationRecorder.h
   compare/MxDiffTracedNormalization.h
+  compare/MxDiffUserRule.h
   compare/MxDiffVmdFigures.h
   compare/MxDiffVmdTolerances.h
   engine/MxDiffEngine.h
@@ -87,6 +89,7 @@ set(MXDIFF_PUBLIC_HEADERS
   logs/MxDiffLogNormalized.h
   logs/MxDiffStreamLog.h
   logs/MxDiffVolLog.h
+  listener.h
   mxdiff.h
   platform/I18NConverter.h
   platform/I18NString.h
@@ -126,10 +129,12 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/MxUtf8.h
   platform/VAVIVIR_Document.h
   platform/XercesProcess.h
+  verify.h
 )
 
 set(MXDIFF_SOURCES
   compare/MxDiffByteComparison.cpp
+  compare/MxDiffFirstDifference.cpp
   compare/MxDiffFloatComparison.cpp
   compare/MxDiffLib.cpp
   compare/MxDiffNormalizationPattern.cpp
@@ -137,6 +142,7 @@ set(MXDIFF_SOURCES
   compare/MxDiffNormalizationPatternsHolder.cpp
   compare/MxDiffNormalizationRecorder.cpp
   compare/MxDiffTracedNormalization.cpp
+  compare/MxDiffUserRule.cpp
   compare/MxDiffVmdFigures.cpp
   engine/MxDiffEngine.cpp
   engine/MxDiffEngineRegistry.cpp
@@ -204,6 +210,12 @@ set(MXDIFF_SOURCES
   engines/MxDiffXmlFileEngine.cpp
   engines/MxDiffXmlParseMessages.cpp
   engines/MxDiffXmlTextFileEngine.cpp
+  facade/DirectComparisons.cpp
+  facade/FacadeFormats.cpp
+  facade/ListenerBase.cpp
+  facade/Outcome.cpp
+  facade/OutcomeCollector.cpp
+  facade/Verifier.cpp
   harness/HarnessTimeGuard.cpp
   harness/VOLTestCase.cpp
   harness/VOLTestHarness.cpp

@@ -1,16 +1,14 @@
 #include "review/FirstDifferenceText.h"
 
+#include "mxdiff/compare/MxDiffFirstDifference.h"
+
 namespace mxcli {
-namespace {
-
-std::string lineAndColumn(const TextPlace& place) {
-  return std::to_string(place.line) + ":" + std::to_string(place.column);
-}
-
-}  // namespace
 
 std::string describe(const FirstDifference& first) {
-  return "master line " + lineAndColumn(first.master) + ", actual line " + lineAndColumn(first.actual);
+  MxDiffFirstDifference places;
+  places.master = {first.master.line, first.master.column};
+  places.actual = {first.actual.line, first.actual.column};
+  return places.describe();
 }
 
 }  // namespace mxcli

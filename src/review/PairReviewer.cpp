@@ -1,47 +1,23 @@
 #include "review/PairReviewer.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "mxdiff/compare/MxDiffFirstDifference.h"
 #include "mxdiff/compare/MxDiffNormalizationPatterns.h"
 #include "mxdiff/compare/MxDiffTracedNormalization.h"
 #include "mxdiff/engine/MxDiffResultFailDiffNormalized.h"
-#include "mxdiff/platform/MxFileContents.h"
 #include "review/DiffExcerpt.h"
 
 namespace mxcli {
 namespace {
 
-// Files larger than this are not read again to explain a failure; their
-// diff still shows from the compared texts.
-constexpr std::uintmax_t kMaxReviewedFileBytes = std::uintmax_t{64} * 1024 * 1024;
-// Bytes at the start of a file that tell whether it is text: a NUL among
-// them makes it binary, shown by its reason only.
-constexpr std::size_t kTextSniffBytes = 8192;
+TextPlace placeOf(const MxDiffTextPosition& position) { return {position.line, position.column}; }
 
-/// The whole contents of a regular file of reviewable size, or nothing.
-std::optional<std::string> readStored(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::is_regular_file(status)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxReviewedFileBytes) return std::nullopt;
-  std::unique_ptr<char[]> buffer;
-  std::size_t length = 0;
-  if (!MxFileContents::readWhole(path.c_str(), buffer, length)) return std::nullopt;
-  return std::string(buffer.get(), length);
-}
-
-bool looksLikeText(std::string_view bytes) {
-  return bytes.substr(0, kTextSniffBytes).find('\0') == std::string_view::npos;
-}
-
-TextPlace placeOf(std::string_view text, std::size_t offset) {
-  const MxDiffTextPosition position = MxDiffTextPosition::of(text, offset);
-  return {position.line, position.column};
+FirstDifference placesOf(const MxDiffFirstDifference& first) {
+  return {placeOf(first.master), placeOf(first.actual)};
 }
 
 std::string ruleName(const MxDiffNormalizationPattern* rule) {
@@ -118,18 +94,19 @@ void PairReviewer::reviewNormalizedFailure(ResultRecord& record,
   if (!comparison) return;
   addRecorded(review, *comparison);
 
-  const std::optional<std::string> master = readStored(record.master);
-  const std::optional<std::string> actual = readStored(record.actual);
+  const std::optional<std::string> master = MxDiffFirstDifference::readStored(record.master);
+  const std::optional<std::string> actual = MxDiffFirstDifference::readStored(record.actual);
   if (!master || !actual) return;
   const MxDiffNormalizationPatternList rules(comparison->rules.begin(), comparison->rules.end());
   const MxDiffTracedNormalization masterTrace(rules, *master);
   const MxDiffTracedNormalization actualTrace(rules, *actual);
   // The files may have changed since they were compared; a trace that does
   // not end in the compared texts explains nothing.
-  if (masterTrace.normalized() != normalizedMaster || actualTrace.normalized() != normalizedActual) return;
-  const std::size_t position = result.getDiffPosition();
-  review.firstDifference = FirstDifference{placeOf(*master, masterTrace.originalOffset(position)),
-                                           placeOf(*actual, actualTrace.originalOffset(position))};
+  const std::optional<MxDiffFirstDifference> first =
+      MxDiffFirstDifference::traced(masterTrace, actualTrace, *master, *actual, normalizedMaster,
+                                    normalizedActual, result.getDiffPosition());
+  if (!first) return;
+  review.firstDifference = placesOf(*first);
   for (std::size_t rule = 0; rule < masterTrace.effects().size(); ++rule) {
     const MxDiffTracedNormalization::RuleEffect& inMaster = masterTrace.effects()[rule];
     const MxDiffTracedNormalization::RuleEffect& inActual = actualTrace.effects()[rule];
@@ -142,9 +119,11 @@ void PairReviewer::reviewFailure(ResultRecord& record, const std::optional<MxDif
   // A comparison that gave its reason (a comparison script) said what differs;
   // a VMD comparison's reason names only the figures beyond their tolerance.
   if (!record.reason.empty() && !vmd) return;
-  const std::optional<std::string> master = readStored(record.master);
-  const std::optional<std::string> actual = readStored(record.actual);
-  if (!master || !actual || !looksLikeText(*master) || !looksLikeText(*actual)) return;
+  const std::optional<std::string> master = MxDiffFirstDifference::readStored(record.master);
+  const std::optional<std::string> actual = MxDiffFirstDifference::readStored(record.actual);
+  if (!master || !actual || !MxDiffFirstDifference::looksLikeText(*master) ||
+      !MxDiffFirstDifference::looksLikeText(*actual))
+    return;
   record.review.diff = TextDiff::between(*master, *actual);
   if (vmd) {
     // Their texts differ in many figures that are not compared: the first
@@ -152,10 +131,7 @@ void PairReviewer::reviewFailure(ResultRecord& record, const std::optional<MxDif
     record.review.figures = MxDiffVmdFigure::compare(*master, *actual, *vmd);
     return;
   }
-  const std::size_t shorter = std::min(master->size(), actual->size());
-  std::size_t position = 0;
-  while (position < shorter && (*master)[position] == (*actual)[position]) ++position;
-  record.review.firstDifference = FirstDifference{placeOf(*master, position), placeOf(*actual, position)};
+  record.review.firstDifference = placesOf(MxDiffFirstDifference::between(*master, *actual));
 }
 
 }  // namespace mxcli

@@ -473,6 +473,9 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
       {"RefusedOnItsSecondLine", "[[rules]]\nname = \"a\"\npattern = \"x\\n[z-a]\"\nformats = [\"html\"]\n",
        "3:11: rule 'a': ICU does not accept the regular expression 'x\\n[z-a]': U_REGEX_INVALID_RANGE at "
        "character 4 of line 2"},
+      {"ReplacementNamesAMissingGroup",
+       "[[rules]]\nname = \"a\"\npattern = '(x)'\nreplacement = '$9'\nformats = [\"html\"]\n",
+       "4:15: rule 'a': the replacement '$9' names capture group 9; the pattern has 1"},
       {"BackslashInABasicString",
        "[[rules]]\nname = \"a\"\npattern = \"Printed \\d{4}\"\nformats = [\"html\"]\n",
        "3:21: Error while parsing string: unknown escape sequence '\\d' (a backslash in \"...\" starts an "

@@ -396,5 +396,12 @@ void MxDiffMatchFinder::check(int status) const {
         "Rule '" + m_name + "' stopped: a match needed more backtrack stack than its limit allows", __FILE__,
         __LINE__);
   }
+  // A rule of the caller's own says which it is and what ICU found wrong;
+  // the library's unnamed rules keep their one message.
+  if (U_FAILURE(code) && !m_name.empty()) {
+    throw KELAssertError(
+        "Rule '" + m_name + "': Replacement using regular expression failed. (" + u_errorName(code) + ")",
+        __FILE__, __LINE__);
+  }
   KEL_ASSERT_NAMED(U_SUCCESS(code), "Replacement using regular expression failed.");
 }

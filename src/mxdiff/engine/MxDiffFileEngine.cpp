@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kOutputRoot = "../webcontent/bi/";
+constexpr const char* kDefaultOutputRoot = "../webcontent/bi/";
 constexpr const char* kMastersFolder = "Masters";
 
 // A failing output held in memory is written where it would have been on disk,
@@ -88,7 +88,8 @@ std::unique_ptr<MxDiffResult> resultForUnlistedMatch(const std::string& master, 
 
 }  // namespace
 
-MxDiffFileEngine::MxDiffFileEngine(const char* subFolder) : m_subFolder(subFolder ? subFolder : "") {}
+MxDiffFileEngine::MxDiffFileEngine(const char* subFolder)
+    : m_subFolder(subFolder ? subFolder : ""), m_outputRoot(kDefaultOutputRoot) {}
 
 MxDiffFileEngine::~MxDiffFileEngine() = default;
 
@@ -136,6 +137,12 @@ void MxDiffFileEngine::setMasterAndOutputFoldersSuffix(std::string suffix) {
   m_masterAndOutputFoldersSuffix = std::move(suffix);
 }
 
+void MxDiffFileEngine::setOutputRoot(std::string root) {
+  if (root.empty()) root = kDefaultOutputRoot;
+  if (root.back() != '/') root += '/';
+  m_outputRoot = std::move(root);
+}
+
 MxDiffFileEngine::Notifier::Notifier(const MxDiffResult& result) : m_result(result) {}
 
 void MxDiffFileEngine::Notifier::operator()(MxDiffListener* listener) const {
@@ -163,7 +170,7 @@ const std::string& MxDiffFileEngine::getMasterAndOutputFoldersSuffix() const {
 const std::string& MxDiffFileEngine::getSubFolder() const { return m_subFolder; }
 
 std::string MxDiffFileEngine::getOutputDirectory() const {
-  std::string directory = kOutputRoot + getOutputDirectoryTypeName() + m_masterAndOutputFoldersSuffix;
+  std::string directory = m_outputRoot + getOutputDirectoryTypeName() + m_masterAndOutputFoldersSuffix;
   if (!m_subFolder.empty()) directory += "/" + m_subFolder;
   return directory;
 }
@@ -207,7 +214,7 @@ void MxDiffFileEngine::compareMaster(const std::string& masterFile, const MxDiff
   // be read was not compared, which is an error.
   std::unique_ptr<MxDiffResult> result;
   if (outputExists) {
-    result = performDiff(masterFile, actualFile, stream);
+    result = compareExisting(masterFile, actualFile, stream);
   } else if (output == MxInputFile::MISSING) {
     result = std::make_unique<MxDiffResultFailFileMissing>(masterFile, actualFile, actualFile);
   } else {
@@ -216,6 +223,19 @@ void MxDiffFileEngine::compareMaster(const std::string& masterFile, const MxDiff
   KEL_ASSERT(result);
   if (outputExists && stream && !result->isPassed()) saveInMemoryOutput(actualFile, *stream, isBinary);
   notifyListeners(listeners, *result);
+}
+
+std::unique_ptr<MxDiffResult> MxDiffFileEngine::compareExisting(const std::string& masterFile,
+                                                                const std::string& actualFile,
+                                                                std::stringstream* stream) {
+  if (!m_comparisonErrorsAsResults) return performDiff(masterFile, actualFile, stream);
+  try {
+    return performDiff(masterFile, actualFile, stream);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    return std::make_unique<MxDiffResultFailError>(masterFile, actualFile, error.what());
+  }
 }
 
 void MxDiffFileEngine::notifyListeners(const MxDiffListenerSet& listeners, const MxDiffResult& result) const {

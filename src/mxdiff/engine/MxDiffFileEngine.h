@@ -18,7 +18,9 @@ class MxDirectoryCache;
 /// Layout, for test name "dir/Report.ext", output folder type T, suffix S and
 /// optional sub-folder B:
 ///   masters: dir/Masters[/B]/<engine's glob, usually Report*.<ext>>
-///   actuals: ../webcontent/bi/TS[/B]/<master's file name>  (relative to the cwd)
+///   actuals: <output root>TS[/B]/<master's file name>
+/// The output root is "../webcontent/bi/" (relative to the working folder)
+/// unless setOutputRoot says otherwise.
 ///
 /// Every entry of the masters folder that the glob matches gives a result: a
 /// master that is not a regular file (a folder, a FIFO, a device, a dangling
@@ -53,6 +55,21 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
 
   /// Appended to the output folder name without separator; empty at first.
   void setMasterAndOutputFoldersSuffix(std::string suffix);
+
+  /// The folder below which the output folders lie, so that a caller need not
+  /// change the working folder: "/srv/qa/webcontent/bi" gives actual outputs in
+  /// "/srv/qa/webcontent/bi/v5DebugHTML/...". A separator is added when
+  /// `root` does not end in one; an empty root restores the default.
+  void setOutputRoot(std::string root);
+  /// "../webcontent/bi/" unless setOutputRoot changed it; always ends in "/".
+  const std::string& getOutputRoot() const { return m_outputRoot; }
+
+  /// When true, an error raised while one pair is compared (a user rule that
+  /// fails, a limit of the regular-expression library) becomes an
+  /// MxDiffResultFailError of that pair, whose reason is the error's message,
+  /// and the engine goes on with its other masters. False, the default: the
+  /// error ends the verification and reaches the caller.
+  void setComparisonErrorsAsResults(bool asResults) { m_comparisonErrorsAsResults = asResults; }
 
   /// Delivers one result to one listener; the listener must not be null.
   class MXDIFF_API Notifier {
@@ -104,8 +121,14 @@ class MXDIFF_API MxDiffFileEngine : public MxDiffEngine {
                                                          std::iostream* actualStream);
 
  private:
+  /// performDiff, with its errors turned into results when the engine is set so.
+  std::unique_ptr<MxDiffResult> compareExisting(const std::string& masterFile, const std::string& actualFile,
+                                                std::stringstream* stream);
+
   std::string m_subFolder;
   std::string m_masterAndOutputFoldersSuffix;
+  std::string m_outputRoot;
+  bool m_comparisonErrorsAsResults = false;
   // Set for the run by setDirectoryCache, or for one verification by verifyOutput.
   MxDirectoryCache* m_directoryCache = nullptr;
 };
