@@ -213,8 +213,8 @@ class ResultsReader::Document {
   std::optional<TestOutcome> m_test;  ///< the test whose results are being read
 };
 
-ResultsReader::ResultsReader(Keep keep) {
-  if (keep == Keep::WhatTheHtmlReportShows) m_shown.emplace(m_model);
+ResultsReader::ResultsReader(KeptTests kept) {
+  if (kept == KeptTests::WhatTheHtmlReportShows) m_shown.emplace(m_model);
 }
 
 void ResultsReader::addTest(TestOutcome test) {

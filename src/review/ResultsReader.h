@@ -15,13 +15,7 @@ namespace mxcli {
 /// keeps. Merges them as ReviewModel::merge describes.
 class ResultsReader {
  public:
-  enum class Keep {
-    Everything,
-    /// What the HTML report shows (see ShownTests); the results then serve no other report.
-    WhatTheHtmlReportShows
-  };
-
-  explicit ResultsReader(Keep keep);
+  explicit ResultsReader(KeptTests kept);
   ResultsReader(const ResultsReader&) = delete;
   ResultsReader& operator=(const ResultsReader&) = delete;
 

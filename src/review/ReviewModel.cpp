@@ -94,7 +94,7 @@ void ShownTests::finish() {
 }
 
 ReviewModel ReviewModel::merge(const std::vector<std::pair<std::string, std::string>>& documents) {
-  ResultsReader reader(ResultsReader::Keep::Everything);
+  ResultsReader reader(KeptTests::Every);
   for (const auto& [name, contents] : documents) {
     std::istringstream document(contents);
     reader.read(name, document);

@@ -73,6 +73,13 @@ struct FormatCounts {
 /// tests not verified) the HTML report lists, in suite order; it counts the rest.
 constexpr std::size_t kOtherResultsListed = 1000;
 
+/// What a model of a run keeps of its tests.
+enum class KeptTests {
+  Every,
+  /// What the HTML report shows (see ShownTests); the model then serves no other report.
+  WhatTheHtmlReportShows
+};
+
 /// One run, or the shards of one suite merged: what the run reports (JSON
 /// and HTML) say of it. Texts are the bytes as they came; each report
 /// escapes them for its own medium. Built as a run goes (see
@@ -129,7 +136,7 @@ class ShownTests {
   explicit ShownTests(ReviewModel& model) : m_model(model) {}
 
   void add(TestOutcome test);
-  /// Puts the kept tests into the model, in suite order.
+  /// Puts the kept tests into the model, in suite order (those added later, at the next call).
   void finish();
 
  private:

@@ -55,16 +55,21 @@ mxcli::ResultRecord failure(const std::string& master, const std::string& master
   return result;
 }
 
+/// A run over the suite `root`, as the shard `shard` of it.
+mxcli::RunDescription runOf(mxcli::TestShard shard, const std::string& root) {
+  return {{"mxdiff", "verify", root},
+          {root},
+          shard,
+          {"html"},
+          "/start",
+          "/start/run",
+          {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}};
+}
+
 /// The JSON results of a run of `outcomes` over the suite `root`, as the shard `shard` of it.
 std::string resultsOf(const std::vector<mxcli::TestOutcome>& outcomes, mxcli::TestShard shard = {},
                       const std::string& root = "../suite") {
-  mxcli::ReviewModelBuilder run({{"mxdiff", "verify", root},
-                                 {root},
-                                 shard,
-                                 {"html"},
-                                 "/start",
-                                 "/start/run",
-                                 {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}});
+  mxcli::ReviewModelBuilder run(runOf(shard, root));
   for (const mxcli::TestOutcome& outcome : outcomes) run.add(outcome);
   return mxcli::JsonReport(run.model()).document();
 }
@@ -210,9 +215,9 @@ TEST(CliReviewModel, ReadingTheJsonResultsGivesBackTheModelOfTheRunWhateverTheBy
 
 /// A run of `tests` tests in which every `failing`-th fails with a change of
 /// its own, one test has no masters, and the last test has a new output
-/// beside a pass: its results as the shards 1/2 and 2/2 write them.
-std::vector<std::pair<std::string, std::string>> largeRunInTwoShards(std::size_t tests, std::size_t failing) {
-  std::vector<mxcli::TestOutcome> shards[2];
+/// beside a pass.
+std::vector<mxcli::TestOutcome> largeRun(std::size_t tests, std::size_t failing) {
+  std::vector<mxcli::TestOutcome> outcomes;
   for (std::size_t index = 0; index < tests; ++index) {
     const std::string name = "t" + std::to_string(index);
     mxcli::ResultRecord result;
@@ -226,14 +231,22 @@ std::vector<std::pair<std::string, std::string>> largeRunInTwoShards(std::size_t
       outcome.results.push_back(result);
       outcome.results.back().kind = mxcli::ResultKind::NewOutput;
     }
-    shards[index % 2].push_back(outcome);
+    outcomes.push_back(outcome);
   }
+  return outcomes;
+}
+
+/// The results of `outcomes` as the shards 1/2 and 2/2 of their suite write them.
+std::vector<std::pair<std::string, std::string>> inTwoShards(
+    const std::vector<mxcli::TestOutcome>& outcomes) {
+  std::vector<mxcli::TestOutcome> shards[2];
+  for (std::size_t index = 0; index < outcomes.size(); ++index) shards[index % 2].push_back(outcomes[index]);
   return {{"1.json", resultsOf(shards[0], {1, 2})}, {"2.json", resultsOf(shards[1], {2, 2})}};
 }
 
 /// The model of `documents` as `mxdiff report` reads it: what the HTML report shows.
 ReviewModel readForTheReport(const std::vector<std::pair<std::string, std::string>>& documents) {
-  mxcli::ResultsReader reader(mxcli::ResultsReader::Keep::WhatTheHtmlReportShows);
+  mxcli::ResultsReader reader(mxcli::KeptTests::WhatTheHtmlReportShows);
   for (const auto& [name, contents] : documents) {
     std::istringstream document(contents);
     reader.read(name, document);
@@ -253,9 +266,10 @@ std::map<std::string, std::string> reportFiles(const ReviewModel& model) {
 
 TEST(CliReviewModel, ReadForTheReportItKeepsWhatThePagesShowAndTheyStayTheSame) {
   const std::size_t tests = 3 * mxcli::kOtherResultsListed + 1;
-  for (const std::size_t failing : {std::size_t{20}, std::size_t{7}}) {  // one page, then one per group
+  for (const std::size_t failing : {std::size_t{20}, std::size_t{14}}) {  // one page, then one per group
     SCOPED_TRACE(failing);
-    const auto documents = largeRunInTwoShards(tests, failing);
+    const std::vector<mxcli::TestOutcome> outcomes = largeRun(tests, failing);
+    const auto documents = inTwoShards(outcomes);
     const ReviewModel whole = ReviewModel::merge(documents);
     const ReviewModel kept = readForTheReport(documents);
 
@@ -264,6 +278,17 @@ TEST(CliReviewModel, ReadForTheReportItKeepsWhatThePagesShowAndTheyStayTheSame) 
     EXPECT_EQ(kept.countsByKind, whole.countsByKind);
     const std::map<std::string, std::string> files = reportFiles(kept);
     EXPECT_EQ(files, reportFiles(whole));
+    // verify --report without --json keeps as little as it goes; only its times differ.
+    mxcli::RunDescription run = runOf({}, "../suite");
+    run.acceptCommand = {"mxdiff", "verify", "../suite", "--accept"};  // as merging the shards makes it
+    mxcli::ReviewModelBuilder built(run, mxcli::KeptTests::WhatTheHtmlReportShows);
+    for (const mxcli::TestOutcome& outcome : outcomes) built.add(outcome);
+    EXPECT_EQ(built.model().tests.size(), kept.tests.size());
+    std::map<std::string, std::string> builtFiles = reportFiles(built.model());
+    const auto afterSummary = [](const std::string& page) { return page.substr(page.find("<h2>")); };
+    EXPECT_EQ(afterSummary(builtFiles.at("index.html")), afterSummary(files.at("index.html")));
+    builtFiles.erase("index.html");
+    for (const auto& [name, page] : builtFiles) EXPECT_EQ(page, files.at(name)) << name;
     const std::string& index = files.at("index.html");
     // One row for each test without failures, and one for the pass beside the new output.
     const std::size_t others = tests - tests / failing;

@@ -21,7 +21,7 @@ namespace {
 
 /// The run that the results files `paths` give, with what its HTML report shows.
 ReviewModel readResults(const std::vector<std::string>& paths) {
-  ResultsReader reader(ResultsReader::Keep::WhatTheHtmlReportShows);
+  ResultsReader reader(KeptTests::WhatTheHtmlReportShows);
   for (const std::string& path : paths) {
     std::optional<RegularFileBuffer> file;
     try {
