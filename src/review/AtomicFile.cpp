@@ -26,8 +26,8 @@ void writeFileAtomically(const std::string& path, const std::string& contents) {
   if (failure != 0) throw systemError(failure, "cannot write " + path);
 }
 
-std::string readRegularFile(const std::string& path, std::uint64_t maxBytes) {
-  const KELFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+KELFileDescriptor openRegularFile(const std::string& path) {
+  KELFileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     const int error = errno;
     struct stat link {};
@@ -36,8 +36,15 @@ std::string readRegularFile(const std::string& path, std::uint64_t maxBytes) {
     throw systemError(error, "cannot read " + path);
   }
   struct stat status {};
+  if (fstat(file.get(), &status) != 0) throw systemError(errno, "cannot read " + path);
+  if (!S_ISREG(status.st_mode)) throw NotARegularFile(path + " is not a regular file");
+  return file;
+}
+
+std::string readRegularFile(const std::string& path, std::uint64_t maxBytes) {
+  const KELFileDescriptor file = openRegularFile(path);
+  struct stat status {};
   int failure = fstat(file.get(), &status) != 0 ? errno : 0;
-  if (failure == 0 && !S_ISREG(status.st_mode)) throw NotARegularFile(path + " is not a regular file");
   const auto tooLarge = [&] {
     return FileTooLarge(path + " holds more than " + std::to_string(maxBytes) + " bytes");
   };

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "mxdiff/platform/KELFileDescriptor.h"
+
 namespace mxcli {
 
 /// Raised for a file that is not read because it is a symbolic link or not a
@@ -20,6 +22,12 @@ class FileTooLarge : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// The regular file `path` opened for reading. A symbolic link is not
+/// followed and a FIFO or device is not waited on: both throw
+/// NotARegularFile. Throws std::system_error naming the path when it cannot
+/// be opened.
+KELFileDescriptor openRegularFile(const std::string& path);
 
 /// The whole contents of the regular file `path`. A symbolic link is not
 /// followed and a FIFO or device is not waited on: both throw NotARegularFile.

@@ -31,19 +31,45 @@ class FailuresHtml {
     if (groups.empty()) return;
     m_page.add("<h2>Failures</h2>\n");
     // With many failures, a list to go from one to the next.
-    if (groups.size() > 1) {
-      m_page.add("<ol class=\"index\">");
-      for (std::size_t index = 0; index < groups.size(); ++index) {
-        const FailureGroup& group = groups[index];
-        m_page.add("<li><a href=\"#failure-" + std::to_string(index + 1) + "\">");
-        m_page.bytes(heading(group.members.front()) + ": " + group.members.front()->master);
-        if (group.members.size() > 1)
-          m_page.add(" and " + std::to_string(group.members.size() - 1) + " more");
-        m_page.add("</a></li>");
-      }
-      m_page.add("</ol>\n");
-    }
+    if (groups.size() > 1)
+      indexList(groups, [](std::size_t number) { return "#failure-" + std::to_string(number); });
     for (std::size_t index = 0; index < groups.size(); ++index) failureGroup(groups[index], index + 1);
+  }
+
+  /// The list of `groups`, each linked to `linkOf` its number (from 1).
+  template <class LinkOf>
+  void indexList(const std::vector<FailureGroup>& groups, const LinkOf& linkOf) {
+    m_page.add("<ol class=\"index\">");
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+      const FailureGroup& group = groups[index];
+      m_page.add("<li><a href=\"" + linkOf(index + 1) + "\">");
+      m_page.bytes(heading(group.members.front()) + ": " + group.members.front()->master);
+      if (group.members.size() > 1) m_page.add(" and " + std::to_string(group.members.size() - 1) + " more");
+      m_page.add("</a></li>");
+    }
+    m_page.add("</ol>\n");
+  }
+
+  void failureGroup(const FailureGroup& group, std::size_t number) {
+    const TestResult& firstMember = group.members.front();
+    m_page.add("<section class=\"failure\" id=\"failure-" + std::to_string(number) + "\"><h3>");
+    m_page.bytes(heading(firstMember));
+    m_page.add("</h3>\n");
+    if (group.members.size() > 1) {
+      m_page.add("<p>" + std::to_string(group.members.size()) + " failures with the same change:</p>\n");
+    }
+    m_page.add(
+        "<table class=\"masters\"><tr><th>test</th><th>master</th><th>actual</th>"
+        "<th>first difference</th></tr>\n");
+    for (const TestResult& member : group.members) masterRows(member);
+    m_page.add("</table>\n");
+    // Members share a diff, so each differs in contents and can be accepted.
+    if (group.members.size() > 1) {
+      m_page.add("<p>Accept the whole group:</p>");
+      commandLine(acceptCommand(group.members));
+    }
+    explanation(group);
+    m_page.add("</section>\n");
   }
 
  private:
@@ -66,25 +92,9 @@ class FailuresHtml {
     m_page.add("</pre>\n");
   }
 
-  void failureGroup(const FailureGroup& group, std::size_t number) {
-    const TestResult& firstMember = group.members.front();
-    const ResultRecord& first = *firstMember.result;
-    m_page.add("<section class=\"failure\" id=\"failure-" + std::to_string(number) + "\"><h3>");
-    m_page.bytes(heading(firstMember));
-    m_page.add("</h3>\n");
-    if (group.members.size() > 1) {
-      m_page.add("<p>" + std::to_string(group.members.size()) + " failures with the same change:</p>\n");
-    }
-    m_page.add(
-        "<table class=\"masters\"><tr><th>test</th><th>master</th><th>actual</th>"
-        "<th>first difference</th></tr>\n");
-    for (const TestResult& member : group.members) masterRows(member);
-    m_page.add("</table>\n");
-    // Members share a diff, so each differs in contents and can be accepted.
-    if (group.members.size() > 1) {
-      m_page.add("<p>Accept the whole group:</p>");
-      commandLine(acceptCommand(group.members));
-    }
+  /// What explains the group: the reason, the diff, the figures, the pictures and what normalization did.
+  void explanation(const FailureGroup& group) {
+    const ResultRecord& first = *group.members.front().result;
     if (!first.why().empty()) {
       m_page.add("<p class=\"reason\">");
       m_page.bytes(first.why());
@@ -105,7 +115,6 @@ class FailuresHtml {
       m_page.add("<h4>What normalization did</h4>\n");
       ruleTable(first.review.rules);
     }
-    m_page.add("</section>\n");
   }
 
   /// The failure's files and first difference, and below them the command that accepts it.
@@ -191,6 +200,18 @@ std::string withVisibleControls(const std::string& pattern) {
 void writeFailures(HtmlPage& page, const ReviewModel& model, const std::vector<FailureGroup>& groups,
                    PictureWriter& pictures) {
   FailuresHtml(page, model, pictures).failures(groups);
+}
+
+std::string failurePageName(std::size_t number) { return "failures-" + std::to_string(number) + ".html"; }
+
+void writeFailureIndex(HtmlPage& page, const ReviewModel& model, const std::vector<FailureGroup>& groups) {
+  PictureWriter none(std::nullopt);
+  FailuresHtml(page, model, none).indexList(groups, failurePageName);
+}
+
+void writeFailureGroup(HtmlPage& page, const ReviewModel& model, const FailureGroup& group,
+                       std::size_t number, PictureWriter& pictures) {
+  FailuresHtml(page, model, pictures).failureGroup(group, number);
 }
 
 }  // namespace mxcli

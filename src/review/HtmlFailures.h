@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "review/FailureGroups.h"
@@ -15,6 +17,16 @@ namespace mxcli {
 /// and what normalization did.
 void writeFailures(HtmlPage& page, const ReviewModel& model, const std::vector<FailureGroup>& groups,
                    PictureWriter& pictures);
+
+/// The file name of the page of the failure group `number` (from 1), beside index.html.
+std::string failurePageName(std::size_t number);
+
+/// Appends the list of the failure groups, each with its size and a link to its own page.
+void writeFailureIndex(HtmlPage& page, const ReviewModel& model, const std::vector<FailureGroup>& groups);
+
+/// Appends the failure group `number` (from 1) with everything that explains it, as writeFailures does.
+void writeFailureGroup(HtmlPage& page, const ReviewModel& model, const FailureGroup& group,
+                       std::size_t number, PictureWriter& pictures);
 
 /// `pattern` with line breaks and tabs written as a pattern writes them (\n, \r, \t), so that they show.
 std::string withVisibleControls(const std::string& pattern);

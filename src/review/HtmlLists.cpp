@@ -96,16 +96,27 @@ class RunListsHtml {
         rows + "</table>\n");
   }
 
+  /// The first results that need no review, in suite order, and how many more there are.
   void otherResults() {
     std::string rows;
+    std::size_t listed = 0;
+    std::size_t more = m_model.otherResultsNotKept;
+    const auto row = [&](const TestOutcome& test, const ResultRecord& result) {
+      if (listed == kOtherResultsListed) {
+        ++more;
+        return;
+      }
+      rows += otherResultRow(test, result);
+      ++listed;
+    };
     for (const TestOutcome& test : m_model.tests) {
       if (test.hasNoMasters()) {
         ResultRecord noMasters;
         noMasters.kind = ResultKind::NoMasters;
-        rows += otherResultRow(test, noMasters);
+        row(test, noMasters);
       }
       for (const ResultRecord& result : test.results) {
-        if (!result.needsReview()) rows += otherResultRow(test, result);
+        if (!result.needsReview()) row(test, result);
       }
     }
     if (rows.empty()) return;
@@ -113,6 +124,10 @@ class RunListsHtml {
         "<h2>Other results</h2>\n<table class=\"others\"><tr><th>result</th><th>format</th><th>test</th>"
         "<th>master</th><th>reason</th></tr>\n" +
         rows + "</table>\n");
+    if (more > 0)
+      m_page.add("<p class=\"more\">" + std::to_string(more) +
+                 (more == 1 ? " more result" : " more results") +
+                 " that need no review, not listed here; the counts above hold them all.</p>\n");
   }
 
   static std::string otherResultRow(const TestOutcome& test, const ResultRecord& result) {

@@ -39,20 +39,63 @@ table.masters{width:100%;table-layout:fixed}td code{word-break:break-all}
 .pictures img{width:100%;border:1px solid #ccc;image-rendering:pixelated}
 )";
 
-/// The page of `model`, its pictures given to `pictures` as the page names them.
-std::string pageOf(const ReviewModel& model, PictureWriter& pictures) {
-  const std::vector<FailureGroup> groups = groupFailures(model.tests);
-  HtmlPage page;
+/// Past this many failures, each group of failures gets a page of its own,
+/// so that the index opens at once whatever the size of the run.
+constexpr std::size_t kFailuresOnOnePage = 200;
+
+void addHead(HtmlPage& page, const char* title) {
   page.add("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n");
   page.add(
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self' data:; "
       "style-src 'unsafe-inline'\">\n");
-  page.add("<title>mxdiff review</title><style>");
+  page.add("<title>");
+  page.add(title);
+  page.add("</title><style>");
   page.add(kStyle);
   page.add("</style></head><body>\n");
+}
+
+bool fitsOnOnePage(const std::vector<FailureGroup>& groups) {
+  std::size_t failures = 0;
+  for (const FailureGroup& group : groups) failures += group.members.size();
+  return failures <= kFailuresOnOnePage;
+}
+
+/// The page of `model`, its pictures given to `pictures` as the page names
+/// them; with many failures, the index of the pages of their groups.
+std::string indexOf(const ReviewModel& model, const std::vector<FailureGroup>& groups,
+                    PictureWriter& pictures) {
+  HtmlPage page;
+  addHead(page, "mxdiff review");
   writeRunSummary(page, model, groups);
-  writeFailures(page, model, groups, pictures);
+  if (fitsOnOnePage(groups)) {
+    writeFailures(page, model, groups, pictures);
+  } else {
+    page.add("<h2>Failures</h2>\n<p>Each group of failures has a page of its own.</p>\n");
+    writeFailureIndex(page, model, groups);
+  }
   writeRunLists(page, model);
+  page.add("</body></html>\n");
+  return page.take();
+}
+
+/// Links to the index and to the pages of the groups before and after `number` (from 1) of `groups`.
+std::string pageLinks(std::size_t number, std::size_t groups) {
+  std::string links = "<p class=\"pages\"><a href=\"index.html\">the run</a>";
+  if (number > 1) links += " | <a href=\"" + failurePageName(number - 1) + "\">previous failures</a>";
+  if (number < groups) links += " | <a href=\"" + failurePageName(number + 1) + "\">next failures</a>";
+  return links + "</p>\n";
+}
+
+/// The page of the failure group `number` (from 1) of `groups`.
+std::string groupPageOf(const ReviewModel& model, const std::vector<FailureGroup>& groups, std::size_t number,
+                        PictureWriter& pictures) {
+  HtmlPage page;
+  addHead(page, "mxdiff review: failures");
+  const std::string links = pageLinks(number, groups.size());
+  page.add(links);
+  writeFailureGroup(page, model, groups[number - 1], number, pictures);
+  page.add(links);
   page.add("</body></html>\n");
   return page.take();
 }
@@ -63,15 +106,21 @@ HtmlReport::HtmlReport(const ReviewModel& model) : m_model(model) {}
 
 std::string HtmlReport::page() const {
   PictureWriter namesOnly(std::nullopt);
-  return pageOf(m_model, namesOnly);
+  return indexOf(m_model, groupFailures(m_model.tests), namesOnly);
 }
 
 void HtmlReport::write(const std::string& folder) const {
   makeFolder(folder);
-  // Pictures are written as the page names them, so that none is held in memory for long.
+  const std::vector<FailureGroup> groups = groupFailures(m_model.tests);
+  // Pictures are written as the pages name them, so that none is held in memory for long.
   PictureWriter pictures{fs::path(folder)};
-  const std::string html = pageOf(m_model, pictures);
-  writeFileAtomically((fs::path(folder) / "index.html").string(), html);
+  if (!fitsOnOnePage(groups)) {
+    for (std::size_t number = 1; number <= groups.size(); ++number) {
+      writeFileAtomically((fs::path(folder) / failurePageName(number)).string(),
+                          groupPageOf(m_model, groups, number, pictures));
+    }
+  }
+  writeFileAtomically((fs::path(folder) / "index.html").string(), indexOf(m_model, groups, pictures));
 }
 
 }  // namespace mxcli

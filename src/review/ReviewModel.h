@@ -69,6 +69,17 @@ struct FormatCounts {
   }
 };
 
+/// How many results that need no review (passes, tests without masters,
+/// tests not verified) the HTML report lists, in suite order; it counts the rest.
+constexpr std::size_t kOtherResultsListed = 1000;
+
+/// What a model of a run keeps of its tests.
+enum class KeptTests {
+  Every,
+  /// What the HTML report shows (see ShownTests); the model then serves no other report.
+  WhatTheHtmlReportShows
+};
+
 /// One run, or the shards of one suite merged: what the run reports (JSON
 /// and HTML) say of it. Texts are the bytes as they came; each report
 /// escapes them for its own medium. Built as a run goes (see
@@ -96,8 +107,11 @@ struct ReviewModel {
   /// What the masters folders held that the run did not compare: the masters
   /// in suite order, the counts summed. Results of older versions have none.
   UnreadMasters unread;
-  /// In suite order.
+  /// In suite order. A model kept for the HTML report alone (see
+  /// ShownTests) holds only the tests it shows.
   std::vector<TestOutcome> tests;
+  /// The results that need no review left out of `tests` by ShownTests.
+  std::size_t otherResultsNotKept = 0;
 
   /// The counts of `format`, made with every kind at zero when it has none yet.
   KindCounts& countsOf(const std::string& format);
@@ -111,5 +125,26 @@ struct ReviewModel {
 
 /// Every kind at zero.
 KindCounts zeroCounts();
+
+/// Adds tests to a model so that it holds only what the HTML report shows:
+/// each test with a result that needs review, and the first tests in suite
+/// order of those without, as many as the list of other results can show.
+/// The results of the others are counted in `otherResultsNotKept`. Memory
+/// then grows with the failures, not with the passes.
+class ShownTests {
+ public:
+  explicit ShownTests(ReviewModel& model) : m_model(model) {}
+
+  void add(TestOutcome test);
+  /// Puts the kept tests into the model, in suite order (those added later, at the next call).
+  void finish();
+
+ private:
+  /// Keeps the first kOtherResultsListed tests without failures, in suite order.
+  void trimPassing();
+
+  ReviewModel& m_model;
+  std::vector<TestOutcome> m_passing;
+};
 
 }  // namespace mxcli

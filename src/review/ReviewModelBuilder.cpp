@@ -7,8 +7,9 @@
 
 namespace mxcli {
 
-ReviewModelBuilder::ReviewModelBuilder(RunDescription run)
+ReviewModelBuilder::ReviewModelBuilder(RunDescription run, KeptTests kept)
     : m_shard(run.shard), m_start(std::chrono::steady_clock::now()) {
+  if (kept == KeptTests::WhatTheHtmlReportShows) m_shown.emplace(m_model);
   m_model.commandLines.push_back(std::move(run.commandLine));
   m_model.suiteRoots = std::move(run.suiteRoots);
   m_model.startTime = isoUtc(std::chrono::system_clock::now());
@@ -40,7 +41,11 @@ void ReviewModelBuilder::add(TestOutcome outcome) {
   outcome.testIndex = nextTestIndex();
   if (outcome.hasNoMasters()) ++m_model.countsByKind[ResultKind::NoMasters];
   for (const ResultRecord& result : outcome.results) count(outcome.test, result);
-  m_model.tests.push_back(std::move(outcome));
+  if (m_shown) {
+    m_shown->add(std::move(outcome));
+  } else {
+    m_model.tests.push_back(std::move(outcome));
+  }
 }
 
 void ReviewModelBuilder::addNotVerified(const std::string& test, const std::vector<std::string>& formats,
@@ -71,6 +76,8 @@ const ReviewModel& ReviewModelBuilder::model() {
   const std::chrono::duration<double> duration = std::chrono::steady_clock::now() - m_start;
   // Milliseconds are plenty, and keep the number short.
   m_model.durationSeconds = static_cast<double>(std::llround(duration.count() * 1000)) / 1000;
+  // The tests held back so far join the model in suite order.
+  if (m_shown) m_shown->finish();
   return m_model;
 }
 

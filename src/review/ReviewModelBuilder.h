@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ struct RunDescription {
 class ReviewModelBuilder {
  public:
   /// The run starts now: its start time and duration are taken from here.
-  explicit ReviewModelBuilder(RunDescription run);
+  /// With `kept` WhatTheHtmlReportShows, memory grows with the failures only.
+  explicit ReviewModelBuilder(RunDescription run, KeptTests kept = KeptTests::Every);
+  ReviewModelBuilder(const ReviewModelBuilder&) = delete;
+  ReviewModelBuilder& operator=(const ReviewModelBuilder&) = delete;
 
   void add(TestOutcome outcome);
   /// Adds `test`, not verified: one NotRun result per format, with `why` as its reason.
@@ -52,6 +56,7 @@ class ReviewModelBuilder {
   std::chrono::steady_clock::time_point m_start;
   std::size_t m_testsAdded = 0;
   ReviewModel m_model;
+  std::optional<ShownTests> m_shown;
 };
 
 }  // namespace mxcli

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include "CliRun.h"
 #include "review/DiffTableHtml.h"
@@ -16,6 +18,7 @@
 #include "review/HtmlText.h"
 #include "review/JsonReport.h"
 #include "review/PngDifference.h"
+#include "review/ResultsReader.h"
 #include "review/ReviewJson.h"
 #include "review/ReviewModel.h"
 #include "review/ReviewModelBuilder.h"
@@ -52,16 +55,21 @@ mxcli::ResultRecord failure(const std::string& master, const std::string& master
   return result;
 }
 
+/// A run over the suite `root`, as the shard `shard` of it.
+mxcli::RunDescription runOf(mxcli::TestShard shard, const std::string& root) {
+  return {{"mxdiff", "verify", root},
+          {root},
+          shard,
+          {"html"},
+          "/start",
+          "/start/run",
+          {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}};
+}
+
 /// The JSON results of a run of `outcomes` over the suite `root`, as the shard `shard` of it.
 std::string resultsOf(const std::vector<mxcli::TestOutcome>& outcomes, mxcli::TestShard shard = {},
                       const std::string& root = "../suite") {
-  mxcli::ReviewModelBuilder run({{"mxdiff", "verify", root},
-                                 {root},
-                                 shard,
-                                 {"html"},
-                                 "/start",
-                                 "/start/run",
-                                 {"mxdiff", "verify", "--shard", "1/2", root, "--accept"}});
+  mxcli::ReviewModelBuilder run(runOf(shard, root));
   for (const mxcli::TestOutcome& outcome : outcomes) run.add(outcome);
   return mxcli::JsonReport(run.model()).document();
 }
@@ -202,6 +210,132 @@ TEST(CliReviewModel, ReadingTheJsonResultsGivesBackTheModelOfTheRunWhateverTheBy
     EXPECT_EQ(read.folder, built.folder);
     // verify --report renders the model it built; mxdiff report the one it read.
     EXPECT_EQ(HtmlReport(read).page(), HtmlReport(built).page());
+  }
+}
+
+/// A run of `tests` tests in which every `failing`-th fails with a change of
+/// its own, one test has no masters, and the last test has a new output
+/// beside a pass.
+std::vector<mxcli::TestOutcome> largeRun(std::size_t tests, std::size_t failing) {
+  std::vector<mxcli::TestOutcome> outcomes;
+  for (std::size_t index = 0; index < tests; ++index) {
+    const std::string name = "t" + std::to_string(index);
+    mxcli::ResultRecord result;
+    result.format = "html";
+    result.master = "../suite/Masters/" + name + ".html";
+    result.actual = "../out/" + name + ".html";
+    mxcli::TestOutcome outcome{"../suite/" + name + ".spec", {result}};
+    if (index % failing == failing - 1) outcome.results[0] = failure(result.master, name + "\n", "x\n");
+    if (index == 3) outcome.results.clear();
+    if (index == tests - 1) {
+      outcome.results.push_back(result);
+      outcome.results.back().kind = mxcli::ResultKind::NewOutput;
+    }
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
+}
+
+/// The results of `outcomes` as the shards 1/2 and 2/2 of their suite write them.
+std::vector<std::pair<std::string, std::string>> inTwoShards(
+    const std::vector<mxcli::TestOutcome>& outcomes) {
+  std::vector<mxcli::TestOutcome> shards[2];
+  for (std::size_t index = 0; index < outcomes.size(); ++index) shards[index % 2].push_back(outcomes[index]);
+  return {{"1.json", resultsOf(shards[0], {1, 2})}, {"2.json", resultsOf(shards[1], {2, 2})}};
+}
+
+/// The model of `documents` as `mxdiff report` reads it: what the HTML report shows.
+ReviewModel readForTheReport(const std::vector<std::pair<std::string, std::string>>& documents) {
+  mxcli::ResultsReader reader(mxcli::KeptTests::WhatTheHtmlReportShows);
+  for (const auto& [name, contents] : documents) {
+    std::istringstream document(contents);
+    reader.read(name, document);
+  }
+  return reader.finish();
+}
+
+/// Every file the report of `model` writes, by name.
+std::map<std::string, std::string> reportFiles(const ReviewModel& model) {
+  TempWorkspace workspace;
+  HtmlReport(model).write(workspace.path() + "/html");
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(workspace.path() + "/html"))
+    files[entry.path().filename().string()] = workspace.readFile("html/" + entry.path().filename().string());
+  return files;
+}
+
+TEST(CliReviewModel, ReadForTheReportItKeepsWhatThePagesShowAndTheyStayTheSame) {
+  const std::size_t tests = 3 * mxcli::kOtherResultsListed + 1;
+  for (const std::size_t failing : {std::size_t{20}, std::size_t{14}}) {  // one page, then one per group
+    SCOPED_TRACE(failing);
+    const std::vector<mxcli::TestOutcome> outcomes = largeRun(tests, failing);
+    const auto documents = inTwoShards(outcomes);
+    const ReviewModel whole = ReviewModel::merge(documents);
+    const ReviewModel kept = readForTheReport(documents);
+
+    // Each failing test, the test with the new output and as many others as the page lists.
+    EXPECT_EQ(kept.tests.size(), tests / failing + 1 + mxcli::kOtherResultsListed);
+    EXPECT_EQ(kept.countsByKind, whole.countsByKind);
+    const std::map<std::string, std::string> files = reportFiles(kept);
+    EXPECT_EQ(files, reportFiles(whole));
+    // verify --report without --json keeps as little as it goes; only its times differ.
+    mxcli::RunDescription run = runOf({}, "../suite");
+    run.acceptCommand = {"mxdiff", "verify", "../suite", "--accept"};  // as merging the shards makes it
+    mxcli::ReviewModelBuilder built(run, mxcli::KeptTests::WhatTheHtmlReportShows);
+    for (const mxcli::TestOutcome& outcome : outcomes) built.add(outcome);
+    EXPECT_EQ(built.model().tests.size(), kept.tests.size());
+    std::map<std::string, std::string> builtFiles = reportFiles(built.model());
+    const auto afterSummary = [](const std::string& page) { return page.substr(page.find("<h2>")); };
+    EXPECT_EQ(afterSummary(builtFiles.at("index.html")), afterSummary(files.at("index.html")));
+    builtFiles.erase("index.html");
+    for (const auto& [name, page] : builtFiles) EXPECT_EQ(page, files.at(name)) << name;
+    const std::string& index = files.at("index.html");
+    // One row for each test without failures, and one for the pass beside the new output.
+    const std::size_t others = tests - tests / failing;
+    EXPECT_NE(index.find(std::to_string(others - mxcli::kOtherResultsListed) +
+                         " more results that need no review, not listed here"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(index, "<td>no masters</td>"), 1U);
+    EXPECT_EQ(occurrences(index, "<td>passed</td>"), mxcli::kOtherResultsListed - 1);
+  }
+}
+
+TEST(CliHtmlReport, PastTwoHundredFailuresEachGroupGetsAPageOfItsOwn) {
+  const struct {
+    std::size_t failures;
+    std::size_t pages;  ///< index.html included
+  } cases[] = {{200, 1}, {201, 202}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.failures);
+    std::vector<mxcli::TestOutcome> outcomes;
+    for (std::size_t index = 0; index < test.failures; ++index) {
+      const std::string name = "t" + std::to_string(index);
+      outcomes.push_back({"../suite/" + name + ".spec",
+                          {failure("../suite/Masters/" + name + ".html", name + "\n", "x\n")}});
+    }
+    const std::map<std::string, std::string> files =
+        reportFiles(ReviewModel::merge({{"run.json", resultsOf(outcomes)}}));
+
+    ASSERT_EQ(files.size(), test.pages);
+    const std::string& index = files.at("index.html");
+    EXPECT_NE(index.find(std::to_string(test.failures) + " failures in " + std::to_string(test.failures) +
+                         " groups"),
+              std::string::npos);
+    if (test.pages == 1) {
+      EXPECT_EQ(occurrences(index, "<section class=\"failure\""), test.failures);
+      continue;
+    }
+    EXPECT_EQ(occurrences(index, "<section class=\"failure\""), 0U);
+    EXPECT_NE(index.find("<li><a href=\"failures-2.html\">contents differ after normalization: html: "
+                         "../suite/Masters/t1.html</a>"),
+              std::string::npos);
+    const std::string& second = files.at("failures-2.html");
+    EXPECT_EQ(occurrences(second, "<section class=\"failure\" id=\"failure-2\">"), 1U);
+    EXPECT_NE(second.find("--accept-only ../suite/Masters/t1.html"), std::string::npos);
+    EXPECT_EQ(occurrences(second, "<a href=\"index.html\">"), 2U);
+    EXPECT_EQ(occurrences(second, "<a href=\"failures-1.html\">previous failures</a>"), 2U);
+    EXPECT_EQ(occurrences(second, "<a href=\"failures-3.html\">next failures</a>"), 2U);
+    EXPECT_EQ(files.at("failures-201.html").find("next failures"), std::string::npos);
   }
 }
 

@@ -122,7 +122,10 @@ RunReports::Targets RunReports::check(const std::string& summaryPath, const std:
 }
 
 RunReports::RunReports(Targets targets, NewOutputPolicy newOutputs, RunDescription run)
-    : m_targets(std::move(targets)), m_junit(newOutputs, run.suiteRoots), m_model(std::move(run)) {
+    : m_targets(std::move(targets)),
+      m_junit(newOutputs, run.suiteRoots),
+      // The JSON report needs every result; the HTML report alone, the failures and a few others.
+      m_model(std::move(run), m_targets.json ? KeptTests::Every : KeptTests::WhatTheHtmlReportShows) {
   if (m_targets.htmlFolder) m_junit.linkTo((fs::path(*m_targets.htmlFolder) / "index.html").string());
   if (!m_targets.summary) return;
   m_summary = std::make_unique<MxDiffFileLog>(m_targets.summary->path().c_str());
