@@ -11,7 +11,7 @@ namespace {
 
 /// What a script may write on standard error that is kept; the longest answer line.
 const std::size_t kErrorOutputLimit = 4096;
-const std::size_t kAnswerLimit = 64 * 1024;
+const std::size_t kAnswerLimit = std::size_t{64} * 1024;
 /// Bytes of an answer that is no result quoted in the reason.
 const std::size_t kQuotedAnswerLimit = 120;
 
