@@ -12,6 +12,11 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/compare/diffPdfFiles.py
         DESTINATION ${MXDIFF_SHARE_DIR}/src/lumen/testdata/Scripts/diffpdf)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/compare/DiffXlsx.py
         DESTINATION ${MXDIFF_SHARE_DIR}/src/lumen/testdata/Scripts/DiffXlsx)
+# The serving mode of both scripts, which each imports from its own folder.
+foreach(folder diffpdf DiffXlsx)
+  install(FILES ${PROJECT_SOURCE_DIR}/scripts/compare/script_serving.py
+          DESTINATION ${MXDIFF_SHARE_DIR}/src/lumen/testdata/Scripts/${folder})
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/examples/src/hub/prod/templates/hub/wsdl/layoutDataXMLV3.xsd
         DESTINATION ${MXDIFF_SHARE_DIR}/src/hub/prod/templates/hub/wsdl)
 

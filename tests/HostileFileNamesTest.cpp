@@ -108,9 +108,10 @@ TEST_F(HostileFileNames, ScriptsGetEachPathAsOneArgument) {
       if (entry.name != "MxDiffPdfFileEngine" && entry.name != "MxDiffXlsxFileEngine") continue;
       const std::unique_ptr<EngineProbe> probe = entry.make(nullptr);
       const auto [master, actual] = probe->pairFor("suite/" + name.report + ".spec");
+      // Bytes that differ, or the pair would pass without its script; the fake script compares them.
       m_workspace.writeFile(master, kSame);
-      m_workspace.writeFile(actual, kSame);
-      EXPECT_TRUE(probe->engine().performDiff(master, actual, nullptr)->isPassed()) << entry.name;
+      m_workspace.writeFile(actual, kOther);
+      EXPECT_FALSE(probe->engine().performDiff(master, actual, nullptr)->isPassed()) << entry.name;
       const std::vector<std::string> arguments = probe->scriptLauncher()->lastArguments();
       ASSERT_GE(arguments.size(), 2u);
       EXPECT_EQ(std::vector<std::string>(arguments.end() - 2, arguments.end()),

@@ -106,8 +106,8 @@ std::string verdictOf(const MxDiffResult& result) {
 }
 
 TEST_F(ScriptEngine, OnlyStatusZeroPassesOnlyStatusOneDiffersAndEveryOtherEndIsAnError) {
-  m_workspace.writeFile("m.pdf", "%PDF");
-  m_workspace.writeFile("a.pdf", "%PDF");
+  m_workspace.writeFile("m.pdf", "%PDF master");
+  m_workspace.writeFile("a.pdf", "%PDF actual");
   // What the launcher keeps of an endless standard error: its limit's worth.
   const std::string keptOfEndlessLine(4096, 'x');
   const struct {
@@ -240,10 +240,10 @@ TEST_F(ScriptEngine, ACommandOfTheCallersOwnRunsWithBothPathsAndNeedsNoInterpret
   const std::string name = "Q1Sales\" $(touch pwned) `touch pwned2` \".log";
   const std::string master = "suite/Masters/LOG/" + name;
   const std::string actual = "../webcontent/bi/v5DebugLOG/" + name;
-  m_workspace.writeFile(master, "same");
-  m_workspace.writeFile(actual, "same");
+  m_workspace.writeFile(master, "master");
+  m_workspace.writeFile(actual, "actual");
 
-  EXPECT_EQ(verify(engine), (std::vector<std::string>{"Pass:" + actual}));
+  EXPECT_EQ(verify(engine), (std::vector<std::string>{"FailDiff:" + actual}));
   EXPECT_EQ(launcher->lastArguments(),
             (std::vector<std::string>{"./compare-logs", "--strict", master, actual}));
   EXPECT_EQ(engine.getDisplayCommandLine("m.log", "a.log"), "./compare-logs --strict \"m.log\" \"a.log\"");
@@ -253,6 +253,32 @@ TEST_F(ScriptEngine, ACommandOfTheCallersOwnRunsWithBothPathsAndNeedsNoInterpret
 
   EXPECT_THROW(MxDiffScriptFileEngine(nullptr, definition.definition(), std::vector<std::string>()),
                KELAssertError);
+}
+
+TEST_F(ScriptEngine, IdenticalBytesPassWithoutTheScriptAndAnyDifferenceRunsIt) {
+  const std::string page(100000, 'p');
+  const struct {
+    const char* name;
+    std::string master;
+    std::string actual;
+    std::size_t launches;
+  } cases[] = {
+      {"identical", page, page, 0},
+      {"both empty", "", "", 0},
+      {"last byte differs", page, page.substr(0, page.size() - 1) + "q", 1},
+      {"actual longer", page, page + "p", 1},
+      {"actual empty", page, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_workspace.writeFile("m.pdf", c.master);
+    m_workspace.writeFile("a.pdf", c.actual);
+    const auto launcher = std::make_shared<RecordingLauncher>(RecordingLauncher::comparesFiles);
+    MxDiffPdfFileEngine engine(nullptr);
+    engine.setLauncher(launcher);
+    EXPECT_EQ(verdictOf(*engine.performDiff("m.pdf", "a.pdf", nullptr)), c.launches ? "FailDiff: " : "Pass");
+    EXPECT_EQ(launcher->launches().size(), c.launches);
+  }
 }
 
 }  // namespace

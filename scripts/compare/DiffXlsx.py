@@ -21,7 +21,8 @@ difference, or saying that they are equivalent; missing folders are created.
 Exit status: 0 equivalent, 1 different, 2 a file cannot be read, the report
 cannot be written or a dependency is missing. On 1 and 2 one line on standard
 error gives the reason; paths in it are quoted as Python literals.
---self-check only checks that every dependency is there.
+--self-check only checks that every dependency is there. --serve compares
+pair after pair in one process, as script_serving.py describes.
 """
 
 import argparse
@@ -63,7 +64,8 @@ OLE_MAGIC = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
 ENCRYPTED_PACKAGE = "EncryptedPackage".encode("utf-16-le")
 
 # Modules of Python's standard library that some distributions package apart (expat, zlib).
-DEPENDENCIES = ("pyexpat", "zlib", "zipfile", "xml.etree.ElementTree")
+# script_serving: the serving mode, installed beside this script
+DEPENDENCIES = ("pyexpat", "zlib", "zipfile", "xml.etree.ElementTree", "script_serving")
 
 
 def one_line(text, limit=REASON_PART_LIMIT):
@@ -538,21 +540,26 @@ def limit_memory():
         resource.setrlimit(resource.RLIMIT_AS, (limit, hard))
 
 
+class UsageError(Exception):
+    """A command line the script cannot run; the message is the one line to show."""
+
+
 class OneLineArgumentParser(argparse.ArgumentParser):
     def error(self, message):
-        self.exit(UNREADABLE, f"{self.prog}: {one_line(message, 200)} (usage: {one_line(self.format_usage(), 200)})\n")
+        raise UsageError(f"{self.prog}: {one_line(message, 200)} (usage: {one_line(self.format_usage(), 200)})")
 
 
-def parse_arguments():
+def parse_arguments(argv):
     parser = OneLineArgumentParser(
         prog=PROGRAM, description="Compare the sheet names and the cell values of two XLSX workbooks."
     )
     parser.add_argument("--self-check", action="store_true", help="only check that every dependency is installed")
+    parser.add_argument("--serve", action="store_true", help="compare the pairs that standard input asks for")
     parser.add_argument("-o", dest="report", metavar="REPORT", help="write a report of the comparison to REPORT")
     parser.add_argument("master", nargs="?", help="the reference workbook")
     parser.add_argument("actual", nargs="?", help="the workbook to check against it")
-    arguments = parser.parse_args()
-    if not arguments.self_check and arguments.actual is None:
+    arguments = parser.parse_args(argv)
+    if not (arguments.self_check or arguments.serve) and arguments.actual is None:
         parser.error("the master and the actual workbook are required")
     return arguments
 
@@ -567,19 +574,18 @@ def missing_dependencies():
     return missing
 
 
-def main():
-    arguments = parse_arguments()
-    missing = missing_dependencies()
-    if missing:
-        print(f"{PROGRAM}: missing {', '.join(missing)} in {sys.executable}", file=sys.stderr)
-        return UNREADABLE
-    if arguments.self_check:
-        return EQUIVALENT
-    limit_memory()
+def outcome(argv):
+    """One comparison from its command-line arguments: the exit status, the line for standard error (None for
+    none) and whether memory ran out."""
+    try:
+        arguments = parse_arguments(argv)
+    except UsageError as error:
+        return UNREADABLE, str(error), False
+    out_of_memory = False
     try:
         status, reasons, count = compare(arguments.master, arguments.actual)
     except MemoryError:
-        status, reasons, count = UNREADABLE, [f"cannot compare: {memory_reason()}"], 1
+        status, reasons, count, out_of_memory = UNREADABLE, [f"cannot compare: {memory_reason()}"], 1, True
     except Exception as error:  # never a traceback instead of a reason
         status, reasons, count = UNREADABLE, [f"cannot compare: {one_line(f'{type(error).__name__}: {error}')}"], 1
     if arguments.report:
@@ -587,10 +593,30 @@ def main():
             write_report(arguments.report, report_text(arguments.master, arguments.actual, status, reasons, count))
         except OSError as error:
             reason = one_line(error.strerror or error)
-            print(f"{PROGRAM}: cannot write report {shown_path(arguments.report)}: {reason}", file=sys.stderr)
-            return UNREADABLE
-    if reasons:
-        print(f"{PROGRAM}: {reasons[0]}", file=sys.stderr)
+            return UNREADABLE, f"{PROGRAM}: cannot write report {shown_path(arguments.report)}: {reason}", out_of_memory
+    return status, f"{PROGRAM}: {reasons[0]}" if reasons else None, out_of_memory
+
+
+def main():
+    try:
+        arguments = parse_arguments(sys.argv[1:])
+    except UsageError as error:
+        print(error, file=sys.stderr)
+        return UNREADABLE
+    missing = missing_dependencies()
+    if missing:
+        print(f"{PROGRAM}: missing {', '.join(missing)} in {sys.executable}", file=sys.stderr)
+        return UNREADABLE
+    if arguments.self_check:
+        return EQUIVALENT
+    limit_memory()
+    if arguments.serve:
+        import script_serving  # beside this script
+
+        return script_serving.serve(PROGRAM, outcome)
+    status, line, _ = outcome(sys.argv[1:])
+    if line is not None:
+        print(line, file=sys.stderr)
     return status
 
 

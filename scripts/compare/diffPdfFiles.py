@@ -17,7 +17,8 @@ or needs more memory or page content than the bounds below allow.
 Exit status: 0 equivalent, 1 different, 2 a file cannot be read or compared
 (or a dependency is missing). On 1 and 2 one line on standard error gives the
 reason; paths in it are quoted as Python literals. --self-check only checks
-that every dependency is there.
+that every dependency is there. --serve compares pair after pair in one
+process, as script_serving.py describes.
 """
 
 import argparse
@@ -51,6 +52,7 @@ DEPENDENCIES = (
     ("pypdf", "python3-pypdf", "module:pypdf"),
     ("pycryptodome", "python3-pycryptodome", "module:Cryptodome.Cipher.AES|Crypto.Cipher.AES"),
     ("pdftoppm", "poppler-utils", "program:pdftoppm"),
+    ("script_serving.py beside the script", "mxdiff", "module:script_serving"),
 )
 
 
@@ -447,21 +449,26 @@ def first_differing_line(master_lines, actual_lines):
 # ---------------------------------------------------------------- command line
 
 
+class UsageError(Exception):
+    """A command line the script cannot run; the message is the one line to show."""
+
+
 class OneLineArgumentParser(argparse.ArgumentParser):
     def error(self, message):
-        self.exit(UNREADABLE, f"{self.prog}: {one_line(message)} (usage: {one_line(self.format_usage(), 200)})\n")
+        raise UsageError(f"{self.prog}: {one_line(message)} (usage: {one_line(self.format_usage(), 200)})")
 
 
-def parse_arguments():
+def parse_arguments(argv):
     parser = OneLineArgumentParser(
         prog=PROGRAM,
         description="Compare the page count and the text and look of each page of two PDF files.",
     )
     parser.add_argument("--self-check", action="store_true", help="only check that every dependency is installed")
+    parser.add_argument("--serve", action="store_true", help="compare the pairs that standard input asks for")
     parser.add_argument("master", nargs="?", help="the reference PDF file")
     parser.add_argument("actual", nargs="?", help="the PDF file to check against it")
-    arguments = parser.parse_args()
-    if not arguments.self_check and arguments.actual is None:
+    arguments = parser.parse_args(argv)
+    if not (arguments.self_check or arguments.serve) and arguments.actual is None:
         parser.error("the master and the actual file are required")
     return arguments
 
@@ -476,8 +483,28 @@ def compare(master_path, actual_path):
     return (EQUIVALENT, None) if reason is None else (DIFFERENT, reason)
 
 
+def outcome(argv):
+    """One comparison from its command-line arguments: the exit status, the line for standard error (None for
+    none) and whether memory ran out."""
+    try:
+        arguments = parse_arguments(argv)
+    except UsageError as error:
+        return UNREADABLE, str(error), False
+    try:
+        status, reason = compare(arguments.master, arguments.actual)
+    except MemoryError:
+        return UNREADABLE, f"{PROGRAM}: cannot compare: {memory_reason()}", True
+    except Exception as error:  # never a traceback instead of a reason
+        status, reason = UNREADABLE, f"cannot compare: {one_line(f'{type(error).__name__}: {error}')}"
+    return status, None if reason is None else f"{PROGRAM}: {reason}", False
+
+
 def main():
-    arguments = parse_arguments()
+    try:
+        arguments = parse_arguments(sys.argv[1:])
+    except UsageError as error:
+        print(error, file=sys.stderr)
+        return UNREADABLE
     missing = missing_dependencies()
     if missing:
         print(f"{PROGRAM}: missing {', '.join(missing)} for {sys.executable}", file=sys.stderr)
@@ -486,14 +513,13 @@ def main():
         return EQUIVALENT
     limit_memory()
     silence_pypdf()
-    try:
-        status, reason = compare(arguments.master, arguments.actual)
-    except MemoryError:
-        status, reason = UNREADABLE, f"cannot compare: {memory_reason()}"
-    except Exception as error:  # never a traceback instead of a reason
-        status, reason = UNREADABLE, f"cannot compare: {one_line(f'{type(error).__name__}: {error}')}"
-    if reason is not None:
-        print(f"{PROGRAM}: {reason}", file=sys.stderr)
+    if arguments.serve:
+        import script_serving  # beside this script
+
+        return script_serving.serve(PROGRAM, outcome)
+    status, line, _ = outcome(sys.argv[1:])
+    if line is not None:
+        print(line, file=sys.stderr)
     return status
 
 

@@ -113,6 +113,8 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/KELThreadGuard.h
   platform/KELThrowable.h
   platform/KELUtMemory.h
+  platform/MxApartSpawn.h
+  platform/MxBoundedPipeReader.h
   platform/MxByteIdentity.h
   platform/MxChildProcess.h
   platform/MxConsoleText.h
@@ -125,6 +127,7 @@ set(MXDIFF_PUBLIC_HEADERS
   platform/MxHelper.h
   platform/MxInputFile.h
   platform/MxOutputFormat.h
+  platform/MxServedProgram.h
   platform/MxTestInfo.h
   platform/MxUtf8.h
   platform/VAVIVIR_Document.h
@@ -239,6 +242,8 @@ set(MXDIFF_SOURCES
   platform/KELThreadCriticalSection.cpp
   platform/KELThrowable.cpp
   platform/KELUtMemory.cpp
+  platform/MxApartSpawn.cpp
+  platform/MxBoundedPipeReader.cpp
   platform/MxByteIdentity.cpp
   platform/MxChildProcess.cpp
   platform/MxConsoleText.cpp
@@ -250,6 +255,7 @@ set(MXDIFF_SOURCES
   platform/MxGlob.cpp
   platform/MxHelper.cpp
   platform/MxInputFile.cpp
+  platform/MxServedProgram.cpp
   platform/MxTestInfo.cpp
   platform/MxUtf8.cpp
   platform/VAVIVIR_Document.cpp
@@ -266,6 +272,7 @@ set(MXDIFF_DETAIL_SOURCES
   detail/MxDiffMatchFinder.cpp
   detail/MxDiffMatchReplacer.cpp
   detail/MxDiffOccurrenceShift.cpp
+  detail/MxDiffScriptServing.cpp
   detail/MxDiffTextPair.cpp
   detail/MxDiffUnicodeLiteral.cpp
   detail/MxDiffVmdStatistics.cpp

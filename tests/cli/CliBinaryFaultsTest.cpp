@@ -268,7 +268,8 @@ class CliStopSignals : public CliBinaryFaults {
     for (const char* name : {"P1", "P2", "P3"}) {
       m_workspace.writeFile(std::string("../suite/b/") + name + ".spec", "a report\n");
       m_workspace.writeFile(std::string("../suite/b/Masters/PDF/") + name + ".pdf", "%PDF\n");
-      m_workspace.writeFile(std::string("../webcontent/bi/v5DebugPDF/") + name + ".pdf", "%PDF\n");
+      // Not the master's bytes, which would pass without the script.
+      m_workspace.writeFile(std::string("../webcontent/bi/v5DebugPDF/") + name + ".pdf", "%PDF actual\n");
     }
     // Passes the self-check; otherwise says which process started it, then waits for the release.
     m_workspace.writeFile("../signals/interpreter",

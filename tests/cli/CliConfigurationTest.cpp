@@ -536,6 +536,11 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
        "6:9: rules does not apply to comparison 'bytes'"},
       {"EmptyScript", kLogFormat + std::string("comparison = \"script\"\nscript = []\n"),
        "6:10: script needs at least the program to run"},
+      {"ServeOnText", kLogFormat + std::string("comparison = \"text\"\nserve = true\n"),
+       "6:9: serve does not apply to comparison 'text'"},
+      {"ServeNotTrueOrFalse",
+       kLogFormat + std::string("comparison = \"script\"\nscript = [\"./c\"]\nserve = \"yes\"\n"),
+       "7:9: serve must be true or false"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -600,6 +605,12 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
   m_workspace.writeFile("same.sh",
                         "#!/bin/sh\ncmp -s \"$1\" \"$2\" && exit 0\necho files differ >&2\nexit 1\n");
   fs::permissions("same.sh", fs::perms::owner_all);
+  // Serves pair after pair, printing on standard error, which never reaches the console.
+  m_workspace.writeFile("serve.sh",
+                        "#!/bin/sh\n[ \"$1\" = --serve ] || exit 9\nwhile IFS= read -r request; do\n"
+                        "  echo 'noise \033[2J on standard error' >&2\n"
+                        "  printf '%s\\n' '{\"status\": 1, \"reason\": \"served: files differ\"}'\ndone\n");
+  fs::permissions("serve.sh", fs::perms::owner_all);
   const std::string vmd = wellFormedVmdText();
   std::string vmdFourMorePageOuts = vmd;
   vmdFourMorePageOuts.replace(vmd.find("Page Outs: 5"), 12, "Page Outs: 9");
@@ -643,6 +654,11 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
        "PASS  user  " + pair},
       {"ScriptSaysDifferent", ".bin", "comparison = \"script\"\nscript = [\"./same.sh\"]\n", "x", "y",
        "FAIL  user  " + pair + ": contents differ: files differ"},
+      {"ServedScriptSaysDifferent", ".bin",
+       "comparison = \"script\"\nscript = [\"./serve.sh\"]\nserve = true\n", "x", "y",
+       "FAIL  user  " + pair + ": contents differ: served: files differ"},
+      {"SameBytesPassWithoutTheScript", ".bin",
+       "comparison = \"script\"\nscript = [\"./serve.sh\"]\nserve = true\n", "x", "x", "PASS  user  " + pair},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -11,7 +11,7 @@ PYTHON = "/usr/bin/python3"
 REPOSITORY = Path(__file__).resolve().parents[2]
 SCRIPTS_DIR = Path(os.environ.get("MXDIFF_COMPARE_SCRIPTS_DIR", REPOSITORY / "scripts" / "compare"))
 # Public real-world files that the scripts once got wrong, kept beside the repository.
-REALWORLD_DIR = REPOSITORY.parent / "shared" / "realworld"
+REALWORLD_DIR = Path(os.environ.get("MXDIFF_REALWORLD_DIR", REPOSITORY.parent / "shared" / "realworld"))
 
 EQUIVALENT, DIFFERENT, UNREADABLE = 0, 1, 2
 

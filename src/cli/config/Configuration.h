@@ -52,6 +52,8 @@ struct FormatSetting {
   std::vector<std::string> builtInRules;
   /// Script: the program and its arguments, run in the run folder without a shell, master and actual appended
   std::vector<std::string> script;
+  /// Script: the program serves pair after pair, started once with --serve appended
+  bool serve = false;
   ConfigurationPlace place;
 };
 

@@ -160,6 +160,7 @@ toml::array formatsOf(const std::vector<FormatSetting>& userFormats) {
     }
     if (format.significantDigits) entry.insert("significant-digits", *format.significantDigits);
     if (!format.script.empty()) entry.insert("script", arrayOf(format.script));
+    if (format.serve) entry.insert("serve", true);
     if (!format.builtInRules.empty()) entry.insert("rules", arrayOf(format.builtInRules));
     formats.push_back(std::move(entry));
   }

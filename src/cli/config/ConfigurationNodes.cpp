@@ -107,6 +107,12 @@ std::int64_t ConfigurationNodes::integer(const toml::node& node, const std::stri
   return *value;
 }
 
+bool ConfigurationNodes::boolean(const toml::node& node, const std::string& what) const {
+  const std::optional<bool> value = node.value_exact<bool>();
+  if (!value) throw failure(node.source(), what + " must be true or false");
+  return *value;
+}
+
 std::int64_t ConfigurationNodes::count(const toml::node& node, const std::string& what) const {
   const std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
   if (!value) throw failure(node.source(), what + " must be an integer");

@@ -40,6 +40,8 @@ class ConfigurationNodes {
   std::vector<std::string> strings(const toml::node& node, const std::string& what) const;
   /// A whole number from 1 to `max`.
   std::int64_t integer(const toml::node& node, const std::string& what, std::int64_t max) const;
+  /// The value of `node`, true or false.
+  bool boolean(const toml::node& node, const std::string& what) const;
   /// A tolerance: a whole number from 0.
   std::int64_t count(const toml::node& node, const std::string& what) const;
   int significantDigits(const toml::node& node) const;

@@ -76,6 +76,7 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
     case Comparison::Script:
       row.engineClass = "MxDiffScriptFileEngine";
       row.makeEngine = definedEngine<MxDiffScriptFileEngine>(definition, format.script);
+      if (format.serve) row.makeEngine = row.makeEngine.then(servingScript);
       break;
     case Comparison::Vmd:
       row.engineClass = "MxDiffVmdFileEngine";

@@ -41,6 +41,12 @@ BuiltEngineOf<Engine> makeFileEngine(const EngineSettings& settings, Arguments&&
   return built;
 }
 
+/// Has an engine that runs a comparison script compare every pair through one
+/// serving process of the script (per worker process); other engines stay as they are.
+inline void servingScript(BuiltEngine& built) {
+  if (built.scriptEngine) built.scriptEngine->setServing(true);
+}
+
 /// The factory of an engine whose only constructor argument is the sub-folder.
 template <class Engine>
 EngineFactory subFolderEngine() {

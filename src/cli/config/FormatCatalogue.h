@@ -36,7 +36,7 @@ struct BuiltEngine {
   /// `engine` when it compares VMD figures, whose tolerances the configuration sets; null otherwise.
   MxDiffVmdFileEngine* vmdEngine = nullptr;
   /// `engine` when it runs a comparison script, which a run checks before it starts; null otherwise.
-  const MxDiffScriptFileEngine* scriptEngine = nullptr;
+  MxDiffScriptFileEngine* scriptEngine = nullptr;
 };
 
 /// A BuiltEngine whose engine is known, when it is compiled, to be an `Engine`.

@@ -20,7 +20,7 @@ FormatSettingReader::FormatSettingReader(ConfigurationNodes& nodes, std::size_t 
 FormatSetting FormatSettingReader::read(const toml::table& format) {
   m_nodes.checkKeys(format,
                     {"name", "output-folder-type", "masters-folder", "file-pattern", "comparison", "schema",
-                     "schema-namespace", "significant-digits", "script", "rules"},
+                     "schema-namespace", "significant-digits", "script", "serve", "rules"},
                     "[[formats]]");
   FormatSetting setting;
   setting.place = m_nodes.placeOf(format.source());
@@ -38,6 +38,7 @@ FormatSetting FormatSettingReader::read(const toml::table& format) {
     setting.script = m_nodes.strings(command, "script");
     if (setting.script.empty())
       throw m_nodes.failure(command.source(), "script needs at least the program to run");
+    if (const toml::node* serve = format.get("serve")) setting.serve = m_nodes.boolean(*serve, "serve");
   }
   m_nodes.addFormat(setting.name);
   return setting;
@@ -90,12 +91,12 @@ void FormatSettingReader::checkKeysApply(const toml::table& format,
   using C = FormatSetting::Comparison;
   const bool checksSchema = comparison == C::XmlSchema;
   const bool cleanses = comparison == C::Text || comparison == C::XmlWellFormed || checksSchema;
-  for (const char* key : {"schema", "schema-namespace", "significant-digits", "script", "rules"}) {
+  for (const char* key : {"schema", "schema-namespace", "significant-digits", "script", "serve", "rules"}) {
     const std::string keyName = key;
-    const bool fits = keyName == "significant-digits" ? comparison == C::Numbers
-                      : keyName == "script"           ? comparison == C::Script
-                      : keyName == "rules"            ? cleanses
-                                                      : checksSchema;
+    const bool fits = keyName == "significant-digits"             ? comparison == C::Numbers
+                      : keyName == "script" || keyName == "serve" ? comparison == C::Script
+                      : keyName == "rules"                        ? cleanses
+                                                                  : checksSchema;
     if (const toml::node* node = format.get(key); node && !fits)
       throw m_nodes.failure(node->source(),
                             std::string(key) + " does not apply to comparison '" + nameOf(comparison) + "'");

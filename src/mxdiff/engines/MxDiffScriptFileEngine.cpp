@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mxdiff/compare/MxDiffLib.h"
+#include "mxdiff/detail/MxDiffScriptServing.h"
 #include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engine/MxDiffResultFailError.h"
 #include "mxdiff/engine/MxDiffResultFailFileMissing.h"
@@ -12,6 +13,7 @@
 #include "mxdiff/platform/KELApartProcessLauncher.h"
 #include "mxdiff/platform/KELAssert.h"
 #include "mxdiff/platform/KELFmDir.h"
+#include "mxdiff/platform/MxByteIdentity.h"
 #include "mxdiff/platform/MxInputFile.h"
 
 namespace {
@@ -60,6 +62,31 @@ std::string whyNoVerdict(const KELProcessEnd& end, const std::string& interprete
   return "the end of the script could not be observed: " + std::string(std::strerror(end.code));
 }
 
+/// The result a pair has before any script runs: a file that cannot be read,
+/// or a pass for two files of the same bytes (read a chunk at a time up to the
+/// first difference); null when the script decides.
+std::unique_ptr<MxDiffResult> resultWithoutScript(const std::string& masterFile,
+                                                  const std::string& actualFile) {
+  MxInputFile master(masterFile);
+  MxInputFile actual(actualFile);
+  for (const MxInputFile* input : {&master, &actual}) {
+    if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, *input)) {
+      return unread;
+    }
+  }
+  switch (MxByteIdentity::compare(master, actual)) {
+    case MxByteIdentity::IDENTICAL:
+      return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
+    case MxByteIdentity::MASTER_UNREAD:
+      return MxDiffLib::checkInputFile(masterFile, actualFile, master);
+    case MxByteIdentity::ACTUAL_UNREAD:
+      return MxDiffLib::checkInputFile(masterFile, actualFile, actual);
+    case MxByteIdentity::DIFFERENT:
+      break;
+  }
+  return nullptr;
+}
+
 KELProcessEnd runScript(KELProcessLauncher& launcher, const std::vector<std::string>& arguments,
                         std::chrono::seconds timeLimit) {
   return launcher.launchApart(arguments, timeLimit, kErrorOutputLimit);
@@ -85,6 +112,21 @@ MxDiffScriptFileEngine::MxDiffScriptFileEngine(const char* subFolder,
 }
 
 MxDiffScriptFileEngine::~MxDiffScriptFileEngine() = default;
+
+void MxDiffScriptFileEngine::setServing(bool serving) {
+  const std::lock_guard<std::mutex> lock(m_servingLock);
+  m_serving = serving;
+  if (!serving) m_server.reset();
+}
+
+bool MxDiffScriptFileEngine::isServing() const { return m_serving; }
+
+std::vector<std::string> MxDiffScriptFileEngine::getServingArguments() const {
+  std::vector<std::string> arguments = m_command;
+  if (m_script) arguments = {getInterpreter(), m_script->scriptPath};
+  arguments.emplace_back("--serve");
+  return arguments;
+}
 
 std::string MxDiffScriptFileEngine::getInterpreter() {
   const char* interpreter = std::getenv("MXDIFF_PYTHON");
@@ -152,17 +194,20 @@ std::string MxDiffScriptFileEngine::checkScript() const {
 std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string& masterFile,
                                                               const std::string& actualFile,
                                                               std::stringstream* /*actualStream*/) {
-  // The script is handed only files that it can read.
-  for (const std::string* file : {&masterFile, &actualFile}) {
-    const MxInputFile input(*file);
-    if (std::unique_ptr<MxDiffResult> unread = MxDiffLib::checkInputFile(masterFile, actualFile, input)) {
-      return unread;
-    }
-  }
+  // The script is handed only files that it can read, and only files that differ.
+  if (std::unique_ptr<MxDiffResult> decided = resultWithoutScript(masterFile, actualFile)) return decided;
   if (m_script && m_script->reportFolder) KELFmDir::createRecursiveDir(m_script->reportFolder);
-  const std::vector<std::string> arguments = getArguments(masterFile, actualFile);
   const std::chrono::seconds timeLimit = getTimeLimit();
-  const KELProcessEnd end = runScript(*m_launcher, arguments, timeLimit);
+  std::string program = getArguments(masterFile, actualFile).front();
+  KELProcessEnd end;
+  if (m_serving) {
+    MxDiffScriptVerdict verdict = serve(masterFile, actualFile, timeLimit);
+    if (!verdict.unreadableAnswer.empty())
+      return std::make_unique<MxDiffResultFailError>(masterFile, actualFile, verdict.unreadableAnswer);
+    end = std::move(verdict.end);
+  } else {
+    end = runScript(*m_launcher, getArguments(masterFile, actualFile), timeLimit);
+  }
   if (end.kind == KELProcessEnd::Kind::Exited && end.code == 0) {
     return std::make_unique<MxDiffResultPass>(masterFile, actualFile);
   }
@@ -170,5 +215,18 @@ std::unique_ptr<MxDiffResult> MxDiffScriptFileEngine::compare(const std::string&
     return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile, firstLine(end.errorOutput));
   }
   return std::make_unique<MxDiffResultFailError>(masterFile, actualFile,
-                                                 whyNoVerdict(end, arguments.front(), timeLimit));
+                                                 whyNoVerdict(end, program, timeLimit));
+}
+
+MxDiffScriptVerdict MxDiffScriptFileEngine::serve(const std::string& masterFile,
+                                                  const std::string& actualFile,
+                                                  std::chrono::seconds timeLimit) {
+  const std::lock_guard<std::mutex> lock(m_servingLock);
+  std::vector<std::string> arguments = getServingArguments();
+  // A changed interpreter is a new serving process.
+  if (!m_server || m_server->arguments() != arguments)
+    m_server = std::make_unique<MxDiffScriptServing>(std::move(arguments));
+  std::vector<std::string> options;
+  if (m_script) options.assign(m_script->options.begin(), m_script->options.end());
+  return m_server->compare(options, masterFile, actualFile, timeLimit);
 }

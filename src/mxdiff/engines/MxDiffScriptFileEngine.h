@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 
 struct MxDiffScriptDefinition;
 class KELProcessLauncher;
+class MxDiffScriptServing;
+struct MxDiffScriptVerdict;
 
 /// Outputs whose equivalence an external script decides: the interpreter
 /// (environment variable MXDIFF_PYTHON, "python" when unset or empty) runs
@@ -20,7 +23,8 @@ class KELProcessLauncher;
 /// error. Any other status, a signal, an interpreter that cannot be started
 /// or the time limit reached means the comparison could not run: a
 /// MxDiffResultFailError saying why in one line. Master and actual are always
-/// files on disk.
+/// files on disk. A master and actual of the same bytes pass without running
+/// the script.
 class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
  public:
   ~MxDiffScriptFileEngine() override;
@@ -56,6 +60,20 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
   /// them as processes (KELApartProcessLauncher, the default). Throws
   /// KELAssertError for a null launcher.
   void setLauncher(std::shared_ptr<KELProcessLauncher> launcher);
+  /// Compares pairs through one serving process of the script from now on
+  /// (`serving`), or with one script run a pair (the default). The serving
+  /// process runs the script's argument vector without the two paths, with
+  /// --serve appended; it is started at the first pair and reads a request
+  /// line for each pair (MxDiffScriptServing says what the lines hold). Every
+  /// bound of a script run holds for each pair: past the time limit, or when
+  /// it ends, answers something other than a result or a stop is requested,
+  /// the process group is killed and that pair is an error, and a fresh
+  /// process serves the next pair. The launcher is not used for serving.
+  void setServing(bool serving);
+  /// Whether pairs are compared through a serving process.
+  bool isServing() const;
+  /// The argument vector of the serving process.
+  std::vector<std::string> getServingArguments() const;
 
   /// The interpreter that runs the scripts.
   static std::string getInterpreter();
@@ -76,7 +94,13 @@ class MXDIFF_API MxDiffScriptFileEngine : public MxDiffDefinedFileEngine {
                                         std::stringstream* actualStream) override;
 
  private:
+  MxDiffScriptVerdict serve(const std::string& masterFile, const std::string& actualFile,
+                            std::chrono::seconds timeLimit);
+
   const MxDiffScriptDefinition* m_script;  ///< null for a command of the caller's own
   std::vector<std::string> m_command;
   std::shared_ptr<KELProcessLauncher> m_launcher;
+  bool m_serving = false;
+  std::mutex m_servingLock;  ///< one pair at a time through the serving process
+  std::unique_ptr<MxDiffScriptServing> m_server;
 };

@@ -1,7 +1,6 @@
 #include "mxdiff/platform/KELProcess.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -14,6 +13,8 @@
 
 #include "mxdiff/platform/KELFileDescriptor.h"
 #include "mxdiff/platform/KELStopRequest.h"
+#include "mxdiff/platform/MxApartSpawn.h"
+#include "mxdiff/platform/MxBoundedPipeReader.h"
 #include "mxdiff/platform/MxChildProcess.h"
 
 extern char** environ;
@@ -31,107 +32,22 @@ std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
   return argv;
 }
 
-/// Starts `argv` in a process group of its own, with standard input and
-/// output on /dev/null, standard error on `errorOutput` and no other
-/// descriptor, and with the signal dispositions a fresh program expects.
-/// Returns 0, or the errno of what failed (the program's exec included).
-int spawnApart(pid_t& child, char* const argv[], int errorOutput) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  int error = posix_spawn_file_actions_init(&actions);
-  if (error != 0) return error;
-  error = posix_spawnattr_init(&attributes);
-  if (error != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
-  }
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-  // An ignored SIGPIPE would survive the exec and change how the program fails on a closed pipe.
-  sigset_t defaultSignals;
-  sigemptyset(&defaultSignals);
-  sigaddset(&defaultSignals, SIGPIPE);
-  // Standard error first: the pipe may have been given descriptor 0 or 1 in this process.
-  const int steps[] = {
-      posix_spawn_file_actions_adddup2(&actions, errorOutput, STDERR_FILENO),
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0),
-      posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1),
-      posix_spawnattr_setpgroup(&attributes, 0),
-      posix_spawnattr_setsigmask(&attributes, &noSignals),
-      posix_spawnattr_setsigdefault(&attributes, &defaultSignals),
-      posix_spawnattr_setflags(&attributes,
-                               POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
-  };
-  for (const int step : steps) {
-    if (error == 0) error = step;
-  }
-  if (error == 0) error = posix_spawnp(&child, argv[0], &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return error;
-}
-
-/// Reads a child's standard error from the read end of its pipe without ever
-/// blocking: keeps the first bytes up to a limit and drops the rest.
-class ErrorOutputReader {
- public:
-  /// `readEnd` must not block.
-  ErrorOutputReader(KELFileDescriptor readEnd, std::size_t limit)
-      : m_readEnd(std::move(readEnd)), m_limit(limit) {}
-
-  /// Waits at most `timeout` for output or its end, and reads what came.
-  /// Returns whether anything came. Once the output ended it only waits.
-  bool waitAndRead(milliseconds timeout) {
-    pollfd watched = {m_readEnd.get(), POLLIN, 0};
-    const int ready = poll(&watched, m_readEnd.get() >= 0 ? 1 : 0, static_cast<int>(timeout.count()));
-    return ready > 0 && readAvailable();
-  }
-
-  /// Reads what is in the pipe now, at most a few pipe buffers. Returns
-  /// whether it read anything or saw the end.
-  bool readAvailable() {
-    char buffer[16384];
-    bool anything = false;
-    for (std::size_t budget = 16 * sizeof buffer; m_readEnd.get() >= 0 && budget > 0;
-         budget -= sizeof buffer) {
-      const ssize_t count = ::read(m_readEnd.get(), buffer, sizeof buffer);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && errno == EAGAIN) break;
-      anything = true;
-      if (count <= 0) {
-        m_readEnd.reset();  // ended, or failed: nothing more will come
-        break;
-      }
-      const std::size_t kept = std::min(static_cast<std::size_t>(count), m_limit - m_kept.size());
-      m_kept.append(buffer, kept);
-    }
-    return anything;
-  }
-
-  std::string& kept() { return m_kept; }
-
- private:
-  KELFileDescriptor m_readEnd;
-  std::size_t m_limit;
-  std::string m_kept;
-};
-
-/// Whether `child` has ended; leaves it unreaped, so that its process group
-/// id cannot be taken by another process. Sets `error` when it cannot tell.
-bool hasEnded(pid_t child, int& error) {
-  while (true) {
-    siginfo_t info = {};
-    if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-      return info.si_pid == child;
-    if (errno != EINTR) {
-      error = errno;
-      return false;
-    }
-  }
-}
-
 }  // namespace
+
+KELProcessEnd KELProcessEnd::ofWaitStatus(int status) {
+  KELProcessEnd end;
+  if (status != -1 && WIFSIGNALED(status)) {
+    end.kind = Kind::Signalled;
+    end.code = WTERMSIG(status);
+  } else if (status != -1 && WIFEXITED(status)) {
+    end.kind = Kind::Exited;
+    end.code = WEXITSTATUS(status);
+  } else {
+    end.kind = Kind::Unobserved;
+    end.code = ECHILD;
+  }
+  return end;
+}
 
 int KELProcess::run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return -1;
@@ -167,10 +83,9 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
     end.code = errno;
     return end;
   }
-  ErrorOutputReader errorOutput(std::move(readEnd), errorOutputLimit);
+  MxBoundedPipeReader errorOutput(std::move(readEnd), errorOutputLimit);
   pid_t child = 0;
-  std::vector<char*> argv = argumentVector(arguments);
-  end.code = spawnApart(child, argv.data(), writeEnd.get());
+  end.code = MxApartSpawn::spawn(child, arguments, -1, -1, writeEnd.get());
   writeEnd.reset();  // the child's copy is the only one left: its end shows as the end of the pipe
   if (end.code != 0) return end;
 
@@ -180,7 +95,7 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
   milliseconds pause(1);
   const milliseconds longestPause(64);
   int waitError = 0;
-  while (!hasEnded(child, waitError)) {
+  while (!MxChildProcess::hasEnded(child, waitError)) {
     if (waitError != 0) {
       end.kind = KELProcessEnd::Kind::Unobserved;
       end.code = waitError;
@@ -206,16 +121,7 @@ KELProcessEnd KELProcess::runApart(const std::vector<std::string>& arguments, mi
   killpg(child, SIGKILL);
   errorOutput.readAvailable();
   const int status = MxChildProcess::reap(child);
+  end = KELProcessEnd::ofWaitStatus(status);
   end.errorOutput = std::move(errorOutput.kept());
-  if (status != -1 && WIFSIGNALED(status)) {
-    end.kind = KELProcessEnd::Kind::Signalled;
-    end.code = WTERMSIG(status);
-  } else if (status != -1 && WIFEXITED(status)) {
-    end.kind = KELProcessEnd::Kind::Exited;
-    end.code = WEXITSTATUS(status);
-  } else {
-    end.kind = KELProcessEnd::Kind::Unobserved;
-    end.code = ECHILD;
-  }
   return end;
 }

@@ -22,6 +22,10 @@ struct KELProcessEnd {
   int code = 0;
   /// The first bytes it wrote on standard error, at most the limit the run was given.
   std::string errorOutput;
+
+  /// The end that a wait status (as waitpid gives it) tells: Exited or
+  /// Signalled; Unobserved (ECHILD) for -1 or any other status.
+  static KELProcessEnd ofWaitStatus(int status);
 };
 
 /// Starts programs without a command interpreter.

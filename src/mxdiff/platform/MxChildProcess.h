@@ -13,4 +13,8 @@ class MXDIFF_API MxChildProcess {
   /// cannot be waited for, with errno saying why (ECHILD: no such child, or
   /// the system reaped it already).
   static int reap(pid_t child);
+  /// Whether the child `child` has ended, without waiting; leaves it
+  /// unreaped, so that its process id (and process group id) cannot be taken
+  /// by another process. Sets `error` to the errno when it cannot tell.
+  static bool hasEnded(pid_t child, int& error);
 };

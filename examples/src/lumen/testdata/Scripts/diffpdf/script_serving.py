@@ -1,0 +1,1 @@
+../../../../../../scripts/compare/script_serving.py
