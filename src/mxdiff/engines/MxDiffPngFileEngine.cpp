@@ -1,6 +1,19 @@
 #include "mxdiff/engines/MxDiffPngFileEngine.h"
 
+#include <sstream>
+#include <typeinfo>
+
+#include "mxdiff/compare/MxDiffPixelComparison.h"
+#include "mxdiff/detail/MxDiffTextPair.h"
+#include "mxdiff/engine/MxDiffResultFailDiff.h"
 #include "mxdiff/engines/MxDiffEngineDefinitions.h"
+
+namespace {
+
+/// Said when the bytes of two pictures differ but not their pixels.
+constexpr const char* kPixelsIdentical = "pixels identical: set comparison = \"pixels\"";
+
+}  // namespace
 
 MxDiffPngFileEngine::MxDiffPngFileEngine(const char* subFolder)
     : MxDiffPngFileEngine(subFolder, MxDiffEngineDefinitions::ownPng) {}
@@ -9,3 +22,23 @@ MxDiffPngFileEngine::MxDiffPngFileEngine(const char* subFolder, const MxDiffEngi
     : MxDiffByteIdentityFileEngine(subFolder, definition) {}
 
 MxDiffPngFileEngine::~MxDiffPngFileEngine() = default;
+
+std::unique_ptr<MxDiffResult> MxDiffPngFileEngine::compare(const std::string& masterFile,
+                                                           const std::string& actualFile,
+                                                           std::stringstream* actualStream) {
+  std::unique_ptr<MxDiffResult> bytes =
+      MxDiffByteIdentityFileEngine::compare(masterFile, actualFile, actualStream);
+  // Only a plain difference in contents is looked at again; a missing or unreadable file stays as it is.
+  if (typeid(*bytes) != typeid(MxDiffResultFailDiff)) return bytes;
+  std::unique_ptr<MxDiffResult> pixels = compareTextPair(
+      masterFile, actualFile, actualStream,
+      [&](const char* master, std::size_t masterLength, const char* actual,
+          std::size_t actualLength) -> std::unique_ptr<MxDiffResult> {
+        if (MxDiffPixelComparison().compare(master, masterLength, actual, actualLength).kind !=
+            MxDiffComparisonVerdict::Kind::Equal) {
+          return nullptr;
+        }
+        return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile, kPixelsIdentical);
+      });
+  return pixels && typeid(*pixels) == typeid(MxDiffResultFailDiff) ? std::move(pixels) : std::move(bytes);
+}
