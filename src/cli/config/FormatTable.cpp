@@ -33,10 +33,15 @@ std::string builtInComparisonOf(const std::string& engineClass) {
   return found == comparisons.end() ? "text" : found->second;
 }
 
+std::vector<FormatRow> withBuiltInComparisons(std::vector<FormatRow> rows) {
+  for (FormatRow& row : rows) row.comparison = builtInComparisonOf(row.engineClass);
+  return rows;
+}
+
 }  // namespace
 
 std::vector<FormatRow> standardFormatRows() {
-  std::vector<FormatRow> rows = {
+  return withBuiltInComparisons({
       {"html", MX_OUTPUT_HTML, "MxDiffHtmlFileEngine", subFolderEngine<MxDiffHtmlFileEngine>()},
       {"html-png", MX_OUTPUT_HTML_PNG, "MxDiffHtmlPngFileEngine", subFolderEngine<MxDiffHtmlPngFileEngine>()},
       {"xhtml", MX_OUTPUT_XHTML, "MxDiffXhtmlFileEngine", subFolderEngine<MxDiffXhtmlFileEngine>()},
@@ -93,9 +98,7 @@ std::vector<FormatRow> standardFormatRows() {
       {"csi", MX_OUTPUT_CSI, "MxDiffCsiFileEngine", subFolderEngine<MxDiffCsiFileEngine>()},
       {"di", MX_OUTPUT_DI, "MxDiffDiTreeFileEngine", subFolderEngine<MxDiffDiTreeFileEngine>()},
       {"vmd", MX_OUTPUT_VMD, "MxDiffVmdFileEngine", subFolderEngine<MxDiffVmdFileEngine>()},
-  };
-  for (FormatRow& row : rows) row.comparison = builtInComparisonOf(row.engineClass);
-  return rows;
+  });
 }
 
 }  // namespace mxcli

@@ -64,8 +64,9 @@ MxDiffJsonComparison::MxDiffJsonComparison(MxDiffJsonSettings settings)
     : m_settings(std::move(settings)), m_numbers(m_settings.significantDigits) {
   std::vector<std::vector<std::string>> steps;
   for (const std::string& pointer : m_settings.redactions) {
-    const std::string why = checkRedaction(pointer);
-    KEL_ASSERT_NAMED(why.empty(), ("redaction '" + pointer + "': " + why).c_str());
+    std::string why = checkRedaction(pointer);
+    if (!why.empty()) why.insert(0, "redaction '" + pointer + "': ");
+    KEL_ASSERT_NAMED(why.empty(), why.c_str());
     steps.push_back(MxDiffJsonRedactor::stepsOf(pointer));
   }
   m_redactor = std::make_unique<const MxDiffJsonRedactor>(std::move(steps));

@@ -1,11 +1,9 @@
 #include "mxdiff/engines/MxDiffPixelsFileEngine.h"
 
-#include <utility>
-
 MxDiffPixelsFileEngine::MxDiffPixelsFileEngine(const char* subFolder,
                                                const MxDiffEngineDefinition& definition,
                                                MxDiffPixelSettings settings)
-    : MxDiffDocumentFileEngine(subFolder, definition), m_comparison(std::move(settings)) {}
+    : MxDiffDocumentFileEngine(subFolder, definition), m_comparison(settings) {}
 
 MxDiffPixelsFileEngine::~MxDiffPixelsFileEngine() = default;
 

@@ -29,16 +29,17 @@ std::unique_ptr<MxDiffResult> MxDiffPngFileEngine::compare(const std::string& ma
   std::unique_ptr<MxDiffResult> bytes =
       MxDiffByteIdentityFileEngine::compare(masterFile, actualFile, actualStream);
   // Only a plain difference in contents is looked at again; a missing or unreadable file stays as it is.
-  if (typeid(*bytes) != typeid(MxDiffResultFailDiff)) return bytes;
-  std::unique_ptr<MxDiffResult> pixels = compareTextPair(
-      masterFile, actualFile, actualStream,
-      [&](const char* master, std::size_t masterLength, const char* actual,
-          std::size_t actualLength) -> std::unique_ptr<MxDiffResult> {
-        if (MxDiffPixelComparison().compare(master, masterLength, actual, actualLength).kind !=
-            MxDiffComparisonVerdict::Kind::Equal) {
-          return nullptr;
-        }
-        return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile, kPixelsIdentical);
-      });
-  return pixels && typeid(*pixels) == typeid(MxDiffResultFailDiff) ? std::move(pixels) : std::move(bytes);
+  const MxDiffResult& byteResult = *bytes;
+  if (typeid(byteResult) != typeid(MxDiffResultFailDiff)) return bytes;
+  bool samePixels = false;
+  compareTextPair(masterFile, actualFile, actualStream,
+                  [&](const char* master, std::size_t masterLength, const char* actual,
+                      std::size_t actualLength) -> std::unique_ptr<MxDiffResult> {
+                    samePixels =
+                        MxDiffPixelComparison().compare(master, masterLength, actual, actualLength).kind ==
+                        MxDiffComparisonVerdict::Kind::Equal;
+                    return nullptr;  // the result is the byte comparison's, or the one below
+                  });
+  if (!samePixels) return bytes;
+  return std::make_unique<MxDiffResultFailDiff>(masterFile, actualFile, kPixelsIdentical);
 }
