@@ -71,7 +71,7 @@ string(REGEX MATCH "^[0-9]+" MXDIFF_ICU_MAJOR "${ICU_VERSION}")
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 string(REGEX MATCH "^[0-9]+" MXDIFF_OPENSSL_MAJOR "${OPENSSL_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libgcc-s1, libstdc++6, libxerces-c${MXDIFF_XERCES_SERIES}, libicu${MXDIFF_ICU_MAJOR}, libspng0, libssl${MXDIFF_OPENSSL_MAJOR}, python3")
+    "libc6, libgcc-s1, libstdc++6, libxerces-c${MXDIFF_XERCES_SERIES}, libicu${MXDIFF_ICU_MAJOR}, libspng0, libcsv3, libssl${MXDIFF_OPENSSL_MAJOR}, python3")
 # The PDF and XLSX comparison scripts need these; every other format runs without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pypdf, python3-openpyxl, python3-pycryptodome")
 include(CPack)

@@ -4,13 +4,17 @@
 # Installed, and reachable from the umbrella header mxdiff.h.
 set(MXDIFF_PUBLIC_HEADERS
   compare/MxDiffByteComparison.h
+  compare/MxDiffComparisonVerdict.h
+  compare/MxDiffCsvComparison.h
   compare/MxDiffFirstDifference.h
   compare/MxDiffFloatComparison.h
+  compare/MxDiffJsonComparison.h
   compare/MxDiffLib.h
   compare/MxDiffNormalizationPattern.h
   compare/MxDiffNormalizationPatterns.h
   compare/MxDiffNormalizationPatternsHolder.h
   compare/MxDiffNormalizationRecorder.h
+  compare/MxDiffPixelComparison.h
   compare/MxDiffTracedNormalization.h
   compare/MxDiffUserRule.h
   compare/MxDiffVmdFigures.h
@@ -39,11 +43,13 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffCleansingRuleHolder.h
   engines/MxDiffConfiguredTextFileEngine.h
   engines/MxDiffCsiFileEngine.h
+  engines/MxDiffCsvCellsFileEngine.h
   engines/MxDiffCsvFileEngine.h
   engines/MxDiffCtxMetadataXmlFileEngine.h
   engines/MxDiffDefinedFileEngine.h
   engines/MxDiffDefinedTextFileEngine.h
   engines/MxDiffDiTreeFileEngine.h
+  engines/MxDiffDocumentFileEngine.h
   engines/MxDiffDrillUpDownStateEngine.h
   engines/MxDiffDrilledReportSpecEngine.h
   engines/MxDiffEngineDefinition.h
@@ -51,6 +57,7 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffHtmlFileEngine.h
   engines/MxDiffHtmlPngFileEngine.h
   engines/MxDiffJsonFileEngine.h
+  engines/MxDiffJsonValuesFileEngine.h
   engines/MxDiffLayoutDataXmlFileEngine.h
   engines/MxDiffLayoutDataXmlPngFileEngine.h
   engines/MxDiffMhtFileEngine.h
@@ -60,6 +67,7 @@ set(MXDIFF_PUBLIC_HEADERS
   engines/MxDiffPagedLayoutDataXmlFileEngine.h
   engines/MxDiffPagedLayoutDataXmlPngFileEngine.h
   engines/MxDiffPdfFileEngine.h
+  engines/MxDiffPixelsFileEngine.h
   engines/MxDiffPnaoFileEngine.h
   engines/MxDiffPngFileEngine.h
   engines/MxDiffPrpFileEngine.h
@@ -137,13 +145,16 @@ set(MXDIFF_PUBLIC_HEADERS
 
 set(MXDIFF_SOURCES
   compare/MxDiffByteComparison.cpp
+  compare/MxDiffCsvComparison.cpp
   compare/MxDiffFirstDifference.cpp
   compare/MxDiffFloatComparison.cpp
+  compare/MxDiffJsonComparison.cpp
   compare/MxDiffLib.cpp
   compare/MxDiffNormalizationPattern.cpp
   compare/MxDiffNormalizationPatterns.cpp
   compare/MxDiffNormalizationPatternsHolder.cpp
   compare/MxDiffNormalizationRecorder.cpp
+  compare/MxDiffPixelComparison.cpp
   compare/MxDiffTracedNormalization.cpp
   compare/MxDiffUserRule.cpp
   compare/MxDiffVmdFigures.cpp
@@ -171,11 +182,13 @@ set(MXDIFF_SOURCES
   engines/MxDiffCleansingRuleHolder.cpp
   engines/MxDiffConfiguredTextFileEngine.cpp
   engines/MxDiffCsiFileEngine.cpp
+  engines/MxDiffCsvCellsFileEngine.cpp
   engines/MxDiffCsvFileEngine.cpp
   engines/MxDiffCtxMetadataXmlFileEngine.cpp
   engines/MxDiffDefinedFileEngine.cpp
   engines/MxDiffDefinedTextFileEngine.cpp
   engines/MxDiffDiTreeFileEngine.cpp
+  engines/MxDiffDocumentFileEngine.cpp
   engines/MxDiffDrillUpDownStateEngine.cpp
   engines/MxDiffDrilledReportSpecEngine.cpp
   engines/MxDiffEngineDefinition.cpp
@@ -183,6 +196,7 @@ set(MXDIFF_SOURCES
   engines/MxDiffHtmlFileEngine.cpp
   engines/MxDiffHtmlPngFileEngine.cpp
   engines/MxDiffJsonFileEngine.cpp
+  engines/MxDiffJsonValuesFileEngine.cpp
   engines/MxDiffLayoutDataXmlFileEngine.cpp
   engines/MxDiffLayoutDataXmlPngFileEngine.cpp
   engines/MxDiffMhtFileEngine.cpp
@@ -192,6 +206,7 @@ set(MXDIFF_SOURCES
   engines/MxDiffPagedLayoutDataXmlFileEngine.cpp
   engines/MxDiffPagedLayoutDataXmlPngFileEngine.cpp
   engines/MxDiffPdfFileEngine.cpp
+  engines/MxDiffPixelsFileEngine.cpp
   engines/MxDiffPnaoFileEngine.cpp
   engines/MxDiffPngFileEngine.cpp
   engines/MxDiffPrpFileEngine.cpp
@@ -268,11 +283,15 @@ set(MXDIFF_DETAIL_SOURCES
   detail/DOM_ParserImpl.cpp
   detail/MxDiffCleanser.cpp
   detail/MxDiffCompiledRule.cpp
+  detail/MxDiffCsvTable.cpp
+  detail/MxDiffJsonDifferences.cpp
+  detail/MxDiffJsonRedactor.cpp
   detail/MxDiffKnownOccurrences.cpp
   detail/MxDiffMatchFinder.cpp
   detail/MxDiffMatchReplacer.cpp
   detail/MxDiffOccurrenceShift.cpp
   detail/MxDiffScriptServing.cpp
+  detail/MxDiffPngDecoder.cpp
   detail/MxDiffTextPair.cpp
   detail/MxDiffUnicodeLiteral.cpp
   detail/MxDiffVmdStatistics.cpp

@@ -1,5 +1,6 @@
 // The configuration file mxdiff.toml: its errors, the option defaults it
-// gives and the command line overrides, formats and ignored masters per test,
+// gives and the command line overrides, formats of the user's own and
+// built-in ones given a comparison that reads the data, ignored masters per test,
 // the user's own cleansing rules (bounded when they backtrack without end),
 // `mxdiff rules` and `mxdiff config`, and the demo run it configures.
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "CliRun.h"
 #include "FakeFormats.h"
 #include "cli/app/CommandLine.h"
+#include "support/PngPicture.h"
 #include "support/TempWorkspace.h"
 #include "support/VmdText.h"
 
@@ -509,17 +512,57 @@ TEST_F(CliConfigurationDemo, EveryConfigurationErrorNamesFileLineAndColumnAndNot
        "[[formats]]\nname = \"log\"\noutput-folder-type = \"v5DebugLOG\"\nfile-pattern = \"*.log\"\n",
        "1:1: format 'log' needs the key 'comparison'"},
       {"UnknownComparison", kLogFormat + std::string("comparison = \"lines\"\n"),
-       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
-       "'lines'"},
+       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd, script, pixels, "
+       "json "
+       "or csv, not 'lines'"},
       {"ComparisonNearlyRight", kLogFormat + std::string("comparison = \"byte\"\n"),
-       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd or script, not "
-       "'byte' (did you mean bytes?)"},
+       "5:14: comparison must be text, bytes, xml-well-formed, xml-schema, numbers, vmd, script, pixels, "
+       "json "
+       "or csv, not 'byte' (did you mean bytes?)"},
       {"KeyOfAnotherComparison", kLogFormat + std::string("comparison = \"bytes\"\nsignificant-digits = 3\n"),
        "6:22: significant-digits does not apply to comparison 'bytes'"},
       {"FormatNamedAsABuiltInOne",
        "[[formats]]\nname = \"csv\"\noutput-folder-type = \"v5DebugCSV2\"\nfile-pattern = \"*.csv\"\n"
        "comparison = \"bytes\"\n",
-       "2:8: format 'csv' is defined already"},
+       "5:14: built-in format 'csv' may be given comparison pixels, json or csv, not 'bytes'"},
+      {"BuiltInFormatKeepsItsFolders",
+       "[[formats]]\nname = \"csv\"\ncomparison = \"csv\"\nfile-pattern = \"*.txt\"\n",
+       "4:16: file-pattern does not apply to built-in format 'csv', which keeps its folders"},
+      {"BuiltInFormatTwice",
+       "[[formats]]\nname = \"csv\"\ncomparison = \"csv\"\n[[formats]]\nname = \"csv\"\n",
+       "5:8: built-in format 'csv' is given another comparison already"},
+      {"BuiltInFormatThatFindsItsFilesItsOwnWay", "[[formats]]\nname = \"cgs\"\ncomparison = \"csv\"\n",
+       "1:1: built-in format 'cgs' finds its files its own way and keeps its comparison"},
+      {"ChannelToleranceBeyond255",
+       kLogFormat + std::string("comparison = \"pixels\"\nchannel-tolerance = 256\n"),
+       "6:21: channel-tolerance must be from 0 to 255"},
+      {"MaxDifferingPixelsWithoutPercent",
+       kLogFormat + std::string("comparison = \"pixels\"\nmax-differing-pixels = \"0.1\"\n"),
+       "6:24: max-differing-pixels must be a count or a percentage from 0% to 100% such as \"0.1%\", not "
+       "'0.1'"},
+      {"MaxDifferingPixelsBeyondAll",
+       kLogFormat + std::string("comparison = \"pixels\"\nmax-differing-pixels = \"100.5%\"\n"),
+       "6:24: max-differing-pixels must be a count or a percentage from 0% to 100% such as \"0.1%\", not "
+       "'100.5%'"},
+      {"NegativeMaxDifferingPixels",
+       kLogFormat + std::string("comparison = \"pixels\"\nmax-differing-pixels = -1\n"),
+       "6:24: max-differing-pixels must be from 0 to 999999999, not -1"},
+      {"RedactionThatIsNoPointer",
+       kLogFormat + std::string("comparison = \"json\"\nredact = [\"/a\", \"meta\"]\n"),
+       "6:17: redact 'meta': a JSON Pointer starts with \"/\" (or \"**\" for any depth)"},
+      {"RedactionOnCsv", kLogFormat + std::string("comparison = \"csv\"\nredact = [\"/a\"]\n"),
+       "6:10: redact does not apply to comparison 'csv'"},
+      {"HeaderThatIsNoBoolean", kLogFormat + std::string("comparison = \"csv\"\nheader = \"yes\"\n"),
+       "6:10: header must be true or false"},
+      {"ColumnNamedWithoutHeader",
+       kLogFormat + std::string("comparison = \"csv\"\nignore-columns = [2, \"Printed\"]\n"),
+       "6:22: column 'Printed' can be named only with header = true"},
+      {"ColumnNumberZero", kLogFormat + std::string("comparison = \"csv\"\nignore-columns = [0]\n"),
+       "6:19: a column number must be from 1 to 2147483647, not 0"},
+      {"ColumnOfAnotherType", kLogFormat + std::string("comparison = \"csv\"\nignore-columns = [1.5]\n"),
+       "6:19: ignore-columns holds column names (strings) and numbers from 1"},
+      {"ChannelToleranceOnJson", kLogFormat + std::string("comparison = \"json\"\nchannel-tolerance = 1\n"),
+       "6:21: channel-tolerance does not apply to comparison 'json'"},
       {"FolderOutsideTheRun",
        kLogFormat + std::string("comparison = \"bytes\"\nmasters-folder = \"../..\"\n"),
        "1:1: format 'log': folders and patterns stay below the run's folders, not '../..'"},
@@ -612,6 +655,11 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
                         "  printf '%s\\n' '{\"status\": 1, \"reason\": \"served: files differ\"}'\ndone\n");
   fs::permissions("serve.sh", fs::perms::owner_all);
   const std::string vmd = wellFormedVmdText();
+  const auto grey = [](std::uint32_t, std::uint32_t) { return 0x808080FFu; };
+  const std::string picture = pngPicture(3, 4, grey);
+  const std::string pictureAnew = pngPicture(3, 4, grey, 0);
+  const std::string pictureChanged = pngPicture(
+      3, 4, [](std::uint32_t x, std::uint32_t y) { return x == 1 && y == 2 ? 0xFF8080FFu : 0x808080FFu; });
   std::string vmdFourMorePageOuts = vmd;
   vmdFourMorePageOuts.replace(vmd.find("Page Outs: 5"), 12, "Page Outs: 9");
 
@@ -659,6 +707,39 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
        "FAIL  user  " + pair + ": contents differ: served: files differ"},
       {"SameBytesPassWithoutTheScript", ".bin",
        "comparison = \"script\"\nscript = [\"./serve.sh\"]\nserve = true\n", "x", "x", "PASS  user  " + pair},
+      {"PixelsOfAPictureEncodedAnew", ".png", "comparison = \"pixels\"\n", picture, pictureAnew,
+       "PASS  user  " + pair},
+      {"PixelsThatDiffer", ".png", "comparison = \"pixels\"\n", picture, pictureChanged,
+       "FAIL  user  " + pair +
+           ": contents differ: 1 of 12 pixels differ (max 127), within x 1\u20131, y 2\u20132"},
+      {"PixelsWithinTheFilesTolerances", ".png",
+       "comparison = \"pixels\"\nchannel-tolerance = 126\nmax-differing-pixels = \"8.4%\"\n", picture,
+       pictureChanged, "PASS  user  " + pair},
+      {"PixelsOfNoPicture", ".png", "comparison = \"pixels\"\n", picture, "GIF89a and more",
+       "ERROR  user  " + pair +
+           ": could not compare: the actual output is not a PNG that can be decoded: end of stream"},
+      {"JsonWithKeysInAnotherOrderAndARedaction", ".json",
+       "comparison = \"json\"\nredact = [\"**/generated\"]\n", R"({"a":1,"meta":{"generated":"10:00"}})",
+       R"({"meta":{"generated":"11:30"},"a":1.0})", "PASS  user  " + pair},
+      {"JsonNumbersBeyondTheFilesTolerance", ".json",
+       "comparison = \"json\"\n[tolerances]\nsignificant-digits = 3\n", R"({"rows":[{"amount":1523.4}]})",
+       R"({"rows":[{"amount":1524.9}]})",
+       "FAIL  user  " + pair + ": contents differ: /rows/0/amount: 1523.4 vs 1524.9"},
+      {"JsonThatDoesNotParse", ".json", "comparison = \"json\"\n", "{}", "{\"a\":}",
+       "ERROR  user  " + pair +
+           ": could not compare: the actual output is not JSON: parse error at line 1, column 6: syntax "
+           "error while "
+           "parsing value - unexpected '}'; expected '[', '{', or a literal"},
+      {"CsvWithAnIgnoredColumn", ".csv",
+       "comparison = \"csv\"\nheader = true\nignore-columns = [\"Printed\"]\n",
+       "Region,Printed\nNorth,10:00\n", "Region,Printed\nNorth,11:30\n", "PASS  user  " + pair},
+      {"CsvCellThatDiffers", ".csv", "comparison = \"csv\"\nheader = true\n",
+       "Region,Revenue\nNorth,\"773,150\"\n", "Region,Revenue\nNorth,\"773,510\"\n",
+       "FAIL  user  " + pair + ": contents differ: row 2, column \"Revenue\" (2): 773,150 vs 773,510"},
+      {"CsvWithAnUnclosedQuote", ".csv", "comparison = \"csv\"\n", "a\n", "\"a\n",
+       "ERROR  user  " + pair +
+           ": could not compare: the actual output is not CSV: line 2: a quoted cell is not closed at the "
+           "end"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -668,7 +749,7 @@ TEST_F(CliUserFormats, EachComparisonPairsAndReportsAsTheBuiltInEnginesDo) {
     // The result's line, after the parser's messages of an XML engine.
     const std::vector<std::string> lines = verify(row);
     const auto result = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.rfind("PASS", 0) == 0 || line.rfind("FAIL", 0) == 0;
+      return line.rfind("PASS", 0) == 0 || line.rfind("FAIL", 0) == 0 || line.rfind("ERROR", 0) == 0;
     });
     ASSERT_NE(result, lines.end());
     EXPECT_EQ(*result, expected);
@@ -720,6 +801,66 @@ TEST_F(CliUserFormats, FormatsListsThemAfterTheBuiltInOnes) {
   EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "app-log");
   EXPECT_NE(lines.back().find("MxDiffNumbersFileEngine"), std::string::npos) << lines.back();
   EXPECT_EQ(lines.back().substr(lines.back().rfind(' ') + 1), "v5DebugLOG");
+}
+
+// A built-in format given a comparison that reads the data keeps its folders
+// and its place; its byte comparison, meanwhile, says when only the encoding
+// of a picture differs. `mxdiff formats` and `mxdiff config` show the change.
+TEST_F(CliConfigurationDemo, BuiltInFormatsGivenAComparisonThatReadsTheData) {
+  const auto pixel = [](std::uint32_t x, std::uint32_t y) { return 0x20406080u + x * 3 + y * 5; };
+  m_workspace.writeFile("../suite/sales/Masters/RegionalSales_chart1.png", pngPicture(48, 40, pixel, 9));
+  m_workspace.writeFile("../webcontent/bi/v5DebugHTML/RegionalSales_chart1.png",
+                        pngPicture(48, 40, pixel, 1));
+  std::string csv = m_workspace.readFile("../webcontent/bi/v5DebugCSV/RegionalSales.csv");
+  csv.replace(csv.find("271300"), 6, "271400");
+  m_workspace.writeFile("../webcontent/bi/v5DebugCSV/RegionalSales.csv", csv);
+  const std::vector<std::string> arguments = {"verify", "-f", "html-png,csv",
+                                              "../suite/sales/RegionalSales.spec"};
+  const std::string chart =
+      "html-png ../suite/sales/Masters/RegionalSales_chart1.png vs "
+      "../webcontent/bi/v5DebugHTML/RegionalSales_chart1.png";
+  const std::string table =
+      "csv ../suite/sales/Masters/CSV/RegionalSales.csv vs ../webcontent/bi/v5DebugCSV/RegionalSales.csv";
+
+  const CliRun bytes = run(arguments);
+  EXPECT_EQ(resultLines(bytes.out),
+            (std::vector<std::string>{
+                "FAIL " + table + ": contents differ: master line 3:17, actual line 3:17",
+                "FAIL " + chart + ": contents differ: pixels identical: set comparison = \"pixels\""}));
+
+  m_workspace.writeFile("mxdiff.toml",
+                        "[[formats]]\nname = \"html-png\"\ncomparison = \"pixels\"\n\n"
+                        "[[formats]]\nname = \"csv\"\ncomparison = \"csv\"\nheader = true\n");
+  const CliRun data = run(arguments);
+  EXPECT_EQ(resultLines(data.out),
+            (std::vector<std::string>{
+                "FAIL " + table + ": contents differ: row 3, column \"Q2\" (3): 271300 vs 271400",
+                "PASS " + chart}));
+
+  const std::vector<std::string> formats = linesOf(run({"formats"}).out);
+  EXPECT_EQ(formats.size(), FormatCatalogue::standard().rows().size() + 1) << "no format added";
+  // The columns of a row, blanks between them collapsed.
+  const auto rowOf = [&](const std::string& name) {
+    const std::string line = *std::find_if(formats.begin(), formats.end(), [&](const std::string& row) {
+      return row.rfind(name + " ", 0) == 0;
+    });
+    std::istringstream words(line);
+    std::string word;
+    std::string columns;
+    while (words >> word) columns += (columns.empty() ? "" : " ") + word;
+    return columns;
+  };
+  EXPECT_EQ(rowOf("html-png"), "html-png MxDiffPixelsFileEngine pixels v5DebugHTML");
+  EXPECT_EQ(rowOf("csv"), "csv MxDiffCsvCellsFileEngine csv v5DebugCSV");
+  EXPECT_EQ(rowOf("json"), "json MxDiffJsonFileEngine bytes v5DebugJSON");
+
+  const CliRun printed = run({"config"});
+  EXPECT_NE(printed.out.find("[[formats]]\ncomparison = 'csv'\nheader = true\nname = 'csv'\n"),
+            std::string::npos)
+      << printed.out;
+  m_workspace.writeFile("printed.toml", printed.out);
+  const CliRun reread = run({"config", "--config", "printed.toml"});
+  EXPECT_EQ(reread.out.substr(reread.out.find('\n')), printed.out.substr(printed.out.find('\n')));
 }
 
 TEST(CliConfigurationDemoRun, APlainRunChecksWhatTheFileNamesForEachTestAsTheDemoDoes) {

@@ -73,17 +73,19 @@ TEST(CliFormatCatalogue, FindsRowsByName) {
   EXPECT_EQ(catalogue.nearest("html"), std::nullopt);
 }
 
+// The fake rows name no comparison: their column stays empty. The rows of
+// this build and of the configuration file name theirs (CliConfigurationTest).
 TEST(CliFormatCatalogue, FormatsCommandListsNamesEnginesAndOutputFolderTypes) {
   std::vector<std::string> log;
   const CliRun run = runCli({"formats"}, FormatCatalogue(fakeFormatRows(log)));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "FORMAT  ENGINE            OUTPUT FOLDER TYPE\n"
-            "text    FakeLayoutEngine  v5DebugTXT\n"
-            "bin     FakeLayoutEngine  v5DebugBIN\n"
-            "cgs     FakeLayoutEngine  v5DebugCGS\n"
-            "prp     FakeLayoutEngine  v5DebugPRP\n");
+            "FORMAT  ENGINE            COMPARISON  OUTPUT FOLDER TYPE\n"
+            "text    FakeLayoutEngine              v5DebugTXT\n"
+            "bin     FakeLayoutEngine              v5DebugBIN\n"
+            "cgs     FakeLayoutEngine              v5DebugCGS\n"
+            "prp     FakeLayoutEngine              v5DebugPRP\n");
 }
 
 TEST(CliFormatCatalogue, EveryRowOfThisBuildBuildsItsEngine) {

@@ -267,6 +267,28 @@ void nameTheEngines() {
   verifyWith(std::make_unique<MxDiffCsiFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffDiTreeFileEngine>(nullptr));
   verifyWith(std::make_unique<MxDiffVmdFileEngine>(nullptr));
+  // Comparisons that read the data: pixels, JSON values, CSV cells
+  MxDiffPixelSettings pixels;
+  pixels.channelTolerance = 2;
+  pixels.maxDifferingShare = 0.001;
+  verifyWith(std::make_unique<MxDiffPixelsFileEngine>(nullptr, MxDiffEngineDefinitions::htmlPng, pixels));
+  MxDiffJsonSettings json;
+  json.redactions = {"/meta/generated", "**/timestamp"};
+  auto jsonEngine =
+      std::make_unique<MxDiffJsonValuesFileEngine>(nullptr, MxDiffEngineDefinitions::json, json);
+  static_cast<void>(jsonEngine->getComparison().getSettings().redactions.size() +
+                    MxDiffJsonComparison::checkRedaction("/a").size());
+  verifyWith(std::move(jsonEngine));
+  MxDiffCsvSettings csv;
+  csv.header = true;
+  csv.ignoredColumnNames = {"Printed"};
+  csv.ignoredColumnNumbers = {7};
+  verifyWith(std::make_unique<MxDiffCsvCellsFileEngine>(nullptr, MxDiffEngineDefinitions::csv, csv));
+  const MxDiffComparisonVerdict verdict = MxDiffCsvComparison(csv).compare("a\n", 2, "a\n", 2);
+  static_cast<void>(verdict.kind == MxDiffComparisonVerdict::Kind::Equal &&
+                    MxDiffPixelComparison().compare("", 0, "", 0).reason.empty() &&
+                    MxDiffJsonComparison().compare("1", 1, "1", 1).reason.empty() &&
+                    MxDiffFloatComparison().valuesEqual(1.0, 1.0));
 }
 
 void nameTheLogsAndTheHarness() {

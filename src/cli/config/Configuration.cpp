@@ -1,5 +1,7 @@
 #include "cli/config/Configuration.h"
 
+#include <charconv>
+
 #include "cli/config/ConfigurationFile.h"
 #include "mxdiff/platform/MxGlob.h"
 
@@ -25,8 +27,25 @@ const char* nameOf(FormatSetting::Comparison comparison) {
       return "vmd";
     case FormatSetting::Comparison::Script:
       return "script";
+    case FormatSetting::Comparison::Pixels:
+      return "pixels";
+    case FormatSetting::Comparison::Json:
+      return "json";
+    case FormatSetting::Comparison::Csv:
+      return "csv";
   }
   return "text";
+}
+
+std::optional<double> shareOf(const std::string& percentage) {
+  if (percentage.size() < 2 || percentage.back() != '%') return std::nullopt;
+  const std::string number = percentage.substr(0, percentage.size() - 1);
+  if (number.front() == '.' || number.find_first_not_of("0123456789.") != std::string::npos)
+    return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || !(value <= 100.0)) return std::nullopt;
+  return value / 100.0;
 }
 
 bool Configuration::selectsFormatsPerTest() const {

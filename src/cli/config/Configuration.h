@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,10 @@ struct ToleranceSetting {
   std::optional<unsigned int> vmdPageOuts;
 };
 
-/// A format of the user's own, verified by an engine built from its definition.
+/// A format of the user's own, verified by an engine built from its definition;
+/// or a built-in format given another comparison (replacesBuiltIn).
 struct FormatSetting {
-  enum class Comparison { Text, Bytes, XmlWellFormed, XmlSchema, Numbers, Vmd, Script };
+  enum class Comparison { Text, Bytes, XmlWellFormed, XmlSchema, Numbers, Vmd, Script, Pixels, Json, Csv };
 
   std::string name;              ///< as -f takes it
   std::string outputFolderType;  ///< for example "v5DebugLOG"
@@ -54,8 +56,26 @@ struct FormatSetting {
   std::vector<std::string> script;
   /// Script: the program serves pair after pair, started once with --serve appended
   bool serve = false;
+  /// A built-in format whose folders stay and whose comparison this setting
+  /// replaces (one of those that read the data: Pixels, Json, Csv); the folder members are empty.
+  bool replacesBuiltIn = false;
+  // Pixels: unset ones keep the comparison's defaults.
+  std::optional<unsigned int> channelTolerance;
+  std::optional<std::uint64_t> maxDifferingPixels;
+  /// As written, a percentage such as "0.1%"; instead of maxDifferingPixels.
+  std::optional<std::string> maxDifferingShare;
+  /// Json: JSON Pointers of values replaced before comparing ("*", "**" as wildcards).
+  std::vector<std::string> redact;
+  // Csv: whether the first record names the columns, and the columns left out.
+  bool header = false;
+  std::vector<std::string> ignoredColumnNames;
+  std::vector<std::size_t> ignoredColumnNumbers;
   ConfigurationPlace place;
 };
+
+/// The share of pixels that `percentage` ("0.1%") allows, from 0 to 1; none
+/// when it is not a number from 0 to 100 followed by "%".
+std::optional<double> shareOf(const std::string& percentage);
 
 /// The words of each comparison in the file.
 const char* nameOf(FormatSetting::Comparison comparison);

@@ -146,14 +146,32 @@ toml::table tolerancesOf(const ToleranceSetting& tolerance) {
   return tolerances;
 }
 
+/// The keys of the comparisons that read the data, those that were given.
+void insertDataSettings(const FormatSetting& format, toml::table& entry) {
+  if (format.channelTolerance)
+    entry.insert("channel-tolerance", static_cast<std::int64_t>(*format.channelTolerance));
+  if (format.maxDifferingPixels)
+    entry.insert("max-differing-pixels", static_cast<std::int64_t>(*format.maxDifferingPixels));
+  if (format.maxDifferingShare) entry.insert("max-differing-pixels", *format.maxDifferingShare);
+  if (!format.redact.empty()) entry.insert("redact", arrayOf(format.redact));
+  if (format.comparison == FormatSetting::Comparison::Csv) entry.insert("header", format.header);
+  if (!format.ignoredColumnNames.empty() || !format.ignoredColumnNumbers.empty()) {
+    toml::array columns = arrayOf(format.ignoredColumnNames);
+    for (const std::size_t number : format.ignoredColumnNumbers)
+      columns.push_back(static_cast<std::int64_t>(number));
+    entry.insert("ignore-columns", std::move(columns));
+  }
+}
+
 toml::array formatsOf(const std::vector<FormatSetting>& userFormats) {
   toml::array formats;
   for (const FormatSetting& format : userFormats) {
-    toml::table entry{{"name", format.name},
-                      {"output-folder-type", format.outputFolderType},
-                      {"masters-folder", format.mastersFolder},
-                      {"file-pattern", format.filePattern},
-                      {"comparison", nameOf(format.comparison)}};
+    toml::table entry{{"name", format.name}, {"comparison", nameOf(format.comparison)}};
+    if (!format.replacesBuiltIn) {
+      entry.insert("output-folder-type", format.outputFolderType);
+      entry.insert("masters-folder", format.mastersFolder);
+      entry.insert("file-pattern", format.filePattern);
+    }
     if (format.comparison == FormatSetting::Comparison::XmlSchema) {
       entry.insert("schema", format.schemaPath);
       entry.insert("schema-namespace", format.schemaNamespace);
@@ -162,6 +180,7 @@ toml::array formatsOf(const std::vector<FormatSetting>& userFormats) {
     if (!format.script.empty()) entry.insert("script", arrayOf(format.script));
     if (format.serve) entry.insert("serve", true);
     if (!format.builtInRules.empty()) entry.insert("rules", arrayOf(format.builtInRules));
+    insertDataSettings(format, entry);
     formats.push_back(std::move(entry));
   }
   return formats;

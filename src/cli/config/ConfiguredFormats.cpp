@@ -3,13 +3,17 @@
 #include <functional>
 #include <memory>
 
+#include "cli/config/BuiltInDefinitions.h"
 #include "cli/config/EngineRules.h"
 #include "cli/config/FileEngineFactory.h"
 #include "mxdiff/compare/MxDiffFloatComparison.h"
 #include "mxdiff/engines/MxDiffByteIdentityFileEngine.h"
+#include "mxdiff/engines/MxDiffCsvCellsFileEngine.h"
 #include "mxdiff/engines/MxDiffDefinedTextFileEngine.h"
+#include "mxdiff/engines/MxDiffJsonValuesFileEngine.h"
 #include "mxdiff/engines/MxDiffNumbersFileEngine.h"
 #include "mxdiff/engines/MxDiffOwnedEngineDefinition.h"
+#include "mxdiff/engines/MxDiffPixelsFileEngine.h"
 #include "mxdiff/engines/MxDiffScriptFileEngine.h"
 #include "mxdiff/engines/MxDiffVmdFileEngine.h"
 #include "mxdiff/engines/MxDiffXmlTextFileEngine.h"
@@ -44,17 +48,55 @@ EngineFactory definedEngine(std::shared_ptr<const MxDiffOwnedEngineDefinition> d
   };
 }
 
-/// The row of a format of the user's own. Its engines refer to the definition
-/// and the setting, which the factory keeps and the configuration holds.
-FormatRow userRow(const FormatSetting& format, std::size_t index, const ToleranceSetting& tolerances) {
+MxDiffPixelSettings pixelSettingsOf(const FormatSetting& format) {
+  MxDiffPixelSettings settings;
+  if (format.channelTolerance) settings.channelTolerance = *format.channelTolerance;
+  if (format.maxDifferingPixels) settings.maxDifferingPixels = *format.maxDifferingPixels;
+  if (format.maxDifferingShare) settings.maxDifferingShare = shareOf(*format.maxDifferingShare);
+  return settings;
+}
+
+MxDiffJsonSettings jsonSettingsOf(const FormatSetting& format, int significantDigits) {
+  MxDiffJsonSettings settings;
+  settings.significantDigits = significantDigits;
+  settings.redactions = format.redact;
+  return settings;
+}
+
+MxDiffCsvSettings csvSettingsOf(const FormatSetting& format, int significantDigits) {
+  MxDiffCsvSettings settings;
+  settings.header = format.header;
+  settings.ignoredColumnNames = format.ignoredColumnNames;
+  settings.ignoredColumnNumbers = format.ignoredColumnNumbers;
+  settings.significantDigits = significantDigits;
+  return settings;
+}
+
+/// The definition of a format of the user's own, from its folders; of a
+/// built-in format given another comparison, a copy of its row's.
+std::shared_ptr<const MxDiffOwnedEngineDefinition> definitionOf(const FormatSetting& format) {
+  if (format.replacesBuiltIn) {
+    const MxDiffEngineDefinition& builtIn = *builtInDefinition(format.name);
+    return std::make_shared<const MxDiffOwnedEngineDefinition>(builtIn.outputDirectoryTypeName,
+                                                               builtIn.mastersFolderText, builtIn.filePattern,
+                                                               builtIn.actualOutput);
+  }
   const std::string mastersFolderText = format.mastersFolder.empty() ? "/" : "/" + format.mastersFolder + "/";
-  const auto definition = std::make_shared<const MxDiffOwnedEngineDefinition>(
+  return std::make_shared<const MxDiffOwnedEngineDefinition>(
       format.outputFolderType, mastersFolderText, format.filePattern, MxDiffEngineDefinition::ON_DISK,
       format.comparison == Comparison::XmlSchema ? format.schemaNamespace + " " + format.schemaPath
                                                  : std::string());
+}
+
+/// The row of a format of the user's own, or of a built-in format given
+/// another comparison. Its engines refer to the definition and the setting,
+/// which the factory keeps and the configuration holds.
+FormatRow configuredRow(const FormatSetting& format, MxOutputFormat key, const ToleranceSetting& tolerances) {
+  const auto definition = definitionOf(format);
   const int significantDigits = format.significantDigits.value_or(
       tolerances.significantDigits.value_or(MxDiffFloatComparison::kDefaultSignificantDigits));
-  FormatRow row{format.name, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + index), {}, {}};
+  FormatRow row{format.name, key, {}, {}};
+  row.comparison = nameOf(format.comparison);
   switch (format.comparison) {
     case Comparison::Text:
       row.engineClass = "MxDiffDefinedTextFileEngine";
@@ -83,6 +125,20 @@ FormatRow userRow(const FormatSetting& format, std::size_t index, const Toleranc
       row.makeEngine = definedEngine<MxDiffVmdFileEngine>(definition)
                            .then(settingVmdTolerances(vmdTolerances(tolerances)));
       break;
+    case Comparison::Pixels:
+      row.engineClass = "MxDiffPixelsFileEngine";
+      row.makeEngine = definedEngine<MxDiffPixelsFileEngine>(definition, pixelSettingsOf(format));
+      break;
+    case Comparison::Json:
+      row.engineClass = "MxDiffJsonValuesFileEngine";
+      row.makeEngine =
+          definedEngine<MxDiffJsonValuesFileEngine>(definition, jsonSettingsOf(format, significantDigits));
+      break;
+    case Comparison::Csv:
+      row.engineClass = "MxDiffCsvCellsFileEngine";
+      row.makeEngine =
+          definedEngine<MxDiffCsvCellsFileEngine>(definition, csvSettingsOf(format, significantDigits));
+      break;
   }
   if (!format.builtInRules.empty() && row.makeEngine.holdsCleansingRules()) {
     row.makeEngine = row.makeEngine.then([&format](BuiltEngine& built) {
@@ -102,8 +158,17 @@ FormatCatalogue configuredFormats(const FormatCatalogue& builtIn, const Configur
     for (FormatRow& row : rows)
       row.makeEngine = row.makeEngine.then(settingVmdTolerances(vmdTolerances(tolerances)));
   }
-  for (std::size_t index = 0; index < configuration.userFormats.size(); ++index)
-    rows.push_back(userRow(configuration.userFormats[index], index, tolerances));
+  std::size_t ownFormats = 0;
+  for (const FormatSetting& format : configuration.userFormats) {
+    if (!format.replacesBuiltIn) {
+      rows.push_back(configuredRow(format, static_cast<MxOutputFormat>(MX_OUTPUT_USER_DEFINED + ownFormats++),
+                                   tolerances));
+      continue;
+    }
+    for (FormatRow& row : rows) {
+      if (row.name == format.name) row = configuredRow(format, row.format, tolerances);
+    }
+  }
   return withUserRules(FormatCatalogue(std::move(rows)), configuration);
 }
 

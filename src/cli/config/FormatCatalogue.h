@@ -84,6 +84,10 @@ struct FormatRow {
   MxOutputFormat format;    ///< the registry key the engine is registered under
   std::string engineClass;  ///< the engine's class name, for listing
   EngineFactory makeEngine;
+  /// The comparison's name as the configuration file writes it ("text",
+  /// "bytes", "pixels", ...), for listing; built-in rows get theirs from
+  /// standardFormatRows.
+  std::string comparison = std::string();
 };
 
 /// The formats the command knows, in the order they are verified and listed.

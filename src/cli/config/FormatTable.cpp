@@ -1,14 +1,47 @@
 // The formats of the mxdiff command: one row per format users can select,
 // with the name they type, the registry key, the engine class and its factory.
 // Rows are verified and listed in this order.
+#include <map>
+#include <string>
+
 #include "cli/config/FileEngineFactory.h"
 #include "cli/config/FormatCatalogue.h"
 #include "mxdiff/mxdiff.h"
 
 namespace mxcli {
+namespace {
+
+/// How each built-in engine class compares, by the name the configuration
+/// file gives that comparison; the others compare cleansed texts.
+std::string builtInComparisonOf(const std::string& engineClass) {
+  static const std::map<std::string, std::string> comparisons = {
+      {"MxDiffHtmlPngFileEngine", "bytes"},
+      {"MxDiffXhtmlPngFileEngine", "bytes"},
+      {"MxDiffRawXmlPngFileEngine", "bytes"},
+      {"MxDiffLayoutDataXmlPngFileEngine", "bytes"},
+      {"MxDiffPagedLayoutDataXmlPngFileEngine", "bytes"},
+      {"MxDiffCsvFileEngine", "bytes"},
+      {"MxDiffJsonFileEngine", "bytes"},
+      {"MxDiffLayoutDataXmlFileEngine", "xml-schema"},
+      {"MxDiffCtxMetadataXmlFileEngine", "xml-well-formed"},
+      {"MxDiffAuthoredDThroughTargetsXmlFileEngine", "xml-well-formed"},
+      {"MxDiffPdfFileEngine", "script"},
+      {"MxDiffXlsxFileEngine", "script"},
+      {"MxDiffVmdFileEngine", "vmd"},
+  };
+  const auto found = comparisons.find(engineClass);
+  return found == comparisons.end() ? "text" : found->second;
+}
+
+std::vector<FormatRow> withBuiltInComparisons(std::vector<FormatRow> rows) {
+  for (FormatRow& row : rows) row.comparison = builtInComparisonOf(row.engineClass);
+  return rows;
+}
+
+}  // namespace
 
 std::vector<FormatRow> standardFormatRows() {
-  return {
+  return withBuiltInComparisons({
       {"html", MX_OUTPUT_HTML, "MxDiffHtmlFileEngine", subFolderEngine<MxDiffHtmlFileEngine>()},
       {"html-png", MX_OUTPUT_HTML_PNG, "MxDiffHtmlPngFileEngine", subFolderEngine<MxDiffHtmlPngFileEngine>()},
       {"xhtml", MX_OUTPUT_XHTML, "MxDiffXhtmlFileEngine", subFolderEngine<MxDiffXhtmlFileEngine>()},
@@ -67,7 +100,7 @@ std::vector<FormatRow> standardFormatRows() {
       {"csi", MX_OUTPUT_CSI, "MxDiffCsiFileEngine", subFolderEngine<MxDiffCsiFileEngine>()},
       {"di", MX_OUTPUT_DI, "MxDiffDiTreeFileEngine", subFolderEngine<MxDiffDiTreeFileEngine>()},
       {"vmd", MX_OUTPUT_VMD, "MxDiffVmdFileEngine", subFolderEngine<MxDiffVmdFileEngine>()},
-  };
+  });
 }
 
 }  // namespace mxcli

@@ -64,6 +64,10 @@ class MXDIFF_API MxDiffFloatComparison {
   /// Raises KELAssertError when either text is null.
   std::string whyDifferent(const char* master, const char* actual) const;
 
+  /// Whether the value `actual` equals the value `master` within the
+  /// tolerance; NaN equals nothing, an infinity only itself.
+  bool valuesEqual(double master, double actual) const { return compare(master, actual); }
+
  private:
   enum class Verdict { Equal, ValueDiffers, CountDiffers };
   /// Reads the numbers of both texts side by side; `why` becomes whyDifferent's text.

@@ -4,6 +4,9 @@
 
 /// PNG images, which pass only when byte-identical to their master; each
 /// subclass looks for them in the output folder of the format that refers to them.
+/// When the bytes differ but the decoded pixels are the same (the picture was
+/// only encoded anew), the difference says so and names the pixel comparison
+/// (MxDiffPixelsFileEngine) that would pass it.
 class MXDIFF_API MxDiffPngFileEngine : public MxDiffByteIdentityFileEngine {
  public:
   ~MxDiffPngFileEngine() override;
@@ -14,4 +17,7 @@ class MXDIFF_API MxDiffPngFileEngine : public MxDiffByteIdentityFileEngine {
   /// masters folder itself as <report name>*.png, its glob.
   explicit MxDiffPngFileEngine(const char* subFolder);
   MxDiffPngFileEngine(const char* subFolder, const MxDiffEngineDefinition& definition);
+
+  std::unique_ptr<MxDiffResult> compare(const std::string& masterFile, const std::string& actualFile,
+                                        std::stringstream* actualStream) override;
 };
