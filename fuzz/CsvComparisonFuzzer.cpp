@@ -18,10 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& master = pair.first;
   const std::string& actual = pair.second;
 
-  const MxDiffComparisonVerdict self = comparison.compare(master.data(), master.size(), master.data(), master.size());
+  const MxDiffComparisonVerdict self =
+      comparison.compare(master.data(), master.size(), master.data(), master.size());
   fuzz::check(self.kind != MxDiffComparisonVerdict::Kind::Different, "a text equals itself");
-  const MxDiffComparisonVerdict forth = comparison.compare(master.data(), master.size(), actual.data(), actual.size());
-  const MxDiffComparisonVerdict back = comparison.compare(actual.data(), actual.size(), master.data(), master.size());
+  const MxDiffComparisonVerdict forth =
+      comparison.compare(master.data(), master.size(), actual.data(), actual.size());
+  const MxDiffComparisonVerdict back =
+      comparison.compare(actual.data(), actual.size(), master.data(), master.size());
   fuzz::check((forth.kind == MxDiffComparisonVerdict::Kind::Unreadable) ==
                   (back.kind == MxDiffComparisonVerdict::Kind::Unreadable),
               "a text that is not CSV is unreadable on either side");

@@ -33,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& actual = pair.second;
   const MxDiffJsonComparison comparison(settings);
 
-  const MxDiffComparisonVerdict self = comparison.compare(master.data(), master.size(), master.data(), master.size());
+  const MxDiffComparisonVerdict self =
+      comparison.compare(master.data(), master.size(), master.data(), master.size());
   fuzz::check(self.kind != MxDiffComparisonVerdict::Kind::Different, "a document equals itself");
-  const MxDiffComparisonVerdict forth = comparison.compare(master.data(), master.size(), actual.data(), actual.size());
-  const MxDiffComparisonVerdict back = comparison.compare(actual.data(), actual.size(), master.data(), master.size());
-  fuzz::check((forth.kind == MxDiffComparisonVerdict::Kind::Equal) == (back.kind == MxDiffComparisonVerdict::Kind::Equal) ||
+  const MxDiffComparisonVerdict forth =
+      comparison.compare(master.data(), master.size(), actual.data(), actual.size());
+  const MxDiffComparisonVerdict back =
+      comparison.compare(actual.data(), actual.size(), master.data(), master.size());
+  fuzz::check((forth.kind == MxDiffComparisonVerdict::Kind::Equal) ==
+                      (back.kind == MxDiffComparisonVerdict::Kind::Equal) ||
                   forth.kind == MxDiffComparisonVerdict::Kind::Unreadable ||
                   back.kind == MxDiffComparisonVerdict::Kind::Unreadable,
               "equality does not depend on which side is the master");

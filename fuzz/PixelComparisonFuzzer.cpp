@@ -18,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& master = pair.first;
   const std::string& actual = pair.second;
 
-  const MxDiffComparisonVerdict self = comparison.compare(master.data(), master.size(), master.data(), master.size());
+  const MxDiffComparisonVerdict self =
+      comparison.compare(master.data(), master.size(), master.data(), master.size());
   fuzz::check(self.kind != MxDiffComparisonVerdict::Kind::Different, "a picture equals itself");
   fuzz::check(self.kind == MxDiffComparisonVerdict::Kind::Equal || !self.reason.empty(), "an error says why");
-  const MxDiffComparisonVerdict forth = comparison.compare(master.data(), master.size(), actual.data(), actual.size());
+  const MxDiffComparisonVerdict forth =
+      comparison.compare(master.data(), master.size(), actual.data(), actual.size());
   fuzz::check(forth.kind == MxDiffComparisonVerdict::Kind::Equal || !forth.reason.empty(),
               "a difference or an error says why");
   return 0;
